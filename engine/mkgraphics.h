@@ -1,0 +1,61 @@
+// OpenGL graphics core of the MK kit: the two shader programs, render and
+// blend modes, camera, per-draw uniforms, presentation and error reports.
+#ifndef MK_GRAPHICS_H
+#define MK_GRAPHICS_H
+
+#include "mkmath.h"
+
+#define MK_RENDER_MODE_NONE 0u
+#define MK_RENDER_MODE_COLOR 1u
+#define MK_RENDER_MODE_TEXTURE 2u
+
+#define MK_BLEND_MODE_NONE 0u
+#define MK_BLEND_MODE_BLEND 1u
+#define MK_BLEND_MODE_ADD 2u
+
+MK_EXTERN_C_BEGIN
+
+// The visible world rectangle, recomputed whenever the camera moves.
+extern MK_API float gMKWinMinX;
+extern MK_API float gMKWinMaxX;
+extern MK_API float gMKWinMinY;
+extern MK_API float gMKWinMaxY;
+
+MK_API int MKGfxInit(int width, int height);
+MK_API void MKGfxExit(void);
+MK_API void MKGfxStart(void);
+MK_API void MKGfxEnd(void);
+MK_API void MKGfxReset(void);
+MK_API void MKGfxSetBackgroundColor(float r, float g, float b);
+MK_API void MKGfxSetRenderMode(unsigned mode);
+MK_API void MKGfxSetBlendMode(unsigned mode);
+MK_API float MKGfxGetWinMinX(void);
+MK_API float MKGfxGetWinMaxX(void);
+MK_API float MKGfxGetWinMinY(void);
+MK_API float MKGfxGetWinMaxY(void);
+MK_API void MKGfxSetCamPosition(float x, float y);
+MK_API void MKGfxGetCamPosition(float* x, float* y);
+MK_API void SetProjectionAndViewMatrices(void);
+MK_API void MKGfxSetPosition(float x, float y);
+MK_API void MKGfxSetTransform(const MKMtx33* m);
+// 16 floats, row-major 4x4.
+MK_API void MKGfxSetTransform3D(const float* m);
+MK_API void MKGfxSetTransparency(float alpha);
+MK_API void MKGfxSetBlendColor(float r, float g, float b, float a);
+MK_API void MKGfxSetTintColor(float r, float g, float b, float a);
+MK_API void SetVSync(bool on);
+
+// Fatal reports: print the report to standard output and exit with status 1.
+MK_API void MKHalt(int line, const char* func, const char* file, const char* message);
+MK_API void MKAssertFail(const char* condition, int line, const char* func, const char* file);
+// Prints every pending GL error under the given function name; exits if there was any.
+MK_API void MKCheckGLError(int line, const char* func, const char* file);
+
+MK_EXTERN_C_END
+
+#define MK_ASSERT(cond)                                                                 \
+  do {                                                                                  \
+    if (!(cond)) MKAssertFail(#cond, __LINE__, __func__, __FILE__);                     \
+  } while (0)
+
+#endif

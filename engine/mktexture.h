@@ -1,0 +1,38 @@
+// Textures decoded from image files or raw pixels, and bitmap fonts.
+#ifndef MK_TEXTURE_H
+#define MK_TEXTURE_H
+
+#include "mkapi.h"
+
+#define MK_TEXTURE_MODE_NEAREST 0u
+#define MK_TEXTURE_MODE_LINEAR 1u
+
+typedef struct MKGfxTexture {
+  unsigned int* name;   // the OpenGL texture object
+  char fileName[256];   // path it was loaded from; all zero when made from memory
+  int width;
+  int height;
+} MKGfxTexture;
+
+MK_EXTERN_C_BEGIN
+
+// Null when the path has 256+ characters or the file cannot be decoded.
+MK_API MKGfxTexture* MKGfxTextureLoad(const char* path);
+// width x height pixels of 4 bytes (red, green, blue, alpha), first row first.
+MK_API MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height);
+MK_API void MKGfxTextureSet(MKGfxTexture* texture, float offsetU, float offsetV);
+MK_API void MKGfxTextureUnload(MKGfxTexture* texture);
+MK_API void MKGfxTextureInitialize(MKGfxTexture* texture);
+MK_API void MKGfxSetTextureMode(unsigned mode);
+MK_API void MKGfxSaveTextureToFile(MKGfxTexture* texture, const char* fileName);
+
+// Font for characters 32..127; size is the character height in pixels.
+// Returns a non-zero id, or 0 when the font could not be made.
+MK_API unsigned MKGfxCreateFont(const char* face, int size, bool bold, bool italic);
+MK_API void MKGfxDestroyFont(unsigned font);
+// Draws text with its first character's origin (baseline, left) at world (x, y).
+MK_API void MKGfxPrint(unsigned font, const char* text, int x, int y, float r, float g, float b);
+
+MK_EXTERN_C_END
+
+#endif

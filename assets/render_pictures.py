@@ -69,7 +69,9 @@ def collect_sources(src, work):
         for folder, _, files in os.walk(out):
             for name in files:
                 os.remove(os.path.join(folder, name))
-        result = subprocess.run([sys.executable, gen, out], cwd=os.path.dirname(gen))
+        # absolute paths: the generator runs in its own folder, so relative ones would break
+        result = subprocess.run([sys.executable, os.path.abspath(gen), os.path.abspath(out)],
+                                cwd=os.path.dirname(os.path.abspath(gen)))
         if result.returncode != 0:
             sys.exit(f"render_pictures: generator {gen} failed")
         for folder, _, files in os.walk(out):

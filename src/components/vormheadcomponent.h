@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "components/basecomponent.h"
+
+class VormHeadComponent : public BaseComponent {
+public:
+    static constexpr ComponentKind kKind = ComponentKind::VormHead;
+    VormHeadComponent() : BaseComponent(kKind) {}
+
+    float acceleration = 200.0f;   // forward acceleration handed to physics
+    float turnSpeed = 6.0f;        // radians per second
+    float minSpeed = 100.0f;       // speed floor when not accelerating
+    float skillCooldown = 3.0f;    // seconds skillTimer must reach before the skill fires
+    float skillTimer = 3.0f;       // seconds since the last skill use
+    float drag = 1.5f;             // speed lost per physics step when not accelerating
+    float growth = 0.0f;           // growth points
+    float growthThreshold = 5.0f;  // points per new segment (x1.1 each time)
+    int lives = 3;
+    int damage = 2;                // segments cut from a rammed Vorm
+    int baseDamage = 2;            // damage at zero speed
+    std::uint16_t player = 0;      // 0 player 1, 1 player 2
+    std::uint8_t vormType = 0;     // 0 Speed, 1 Shoot, 2 Flip
+    // Virtual-key codes: arrow keys and right Shift until the Vorm is built.
+    int keyUp = 38;
+    int keyDown = 40;
+    int keyLeft = 37;
+    int keyRight = 39;
+    int keySkill = 161;
+    bool accelHint = false;  // tutorial prompts still to be shown
+    bool turnHint = false;
+    bool skillHint = false;
+    std::vector<BaseEntity*> body;  // segments from the head backwards, tail last
+};

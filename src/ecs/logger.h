@@ -1,0 +1,33 @@
+#pragma once
+// The game's text log: time-stamped lines to standard output and "log.txt".
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+class Logger {
+public:
+    // Opens `path` for writing, truncating it. When it cannot be opened the
+    // logger still works and writes to standard output only.
+    explicit Logger(const char* path = "log.txt");
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    // Writes one line: the time prefix, then `format` where %d takes an int,
+    // %f a double (six decimals) and %s a C string; any other character after
+    // '%' prints nothing and takes no argument, and a '%' ending the format
+    // ends the line.
+    void Log(const char* format, ...);
+
+    // Flushes and closes the file; later lines go to standard output only.
+    void Close();
+
+    std::FILE* file = nullptr;
+    bool fileOpen = false;
+    std::tm now{};  // local time of the latest Log call
+};
+
+// Builds one log line (with its trailing newline) for the time `when`.
+std::string FormatLogLine(const std::tm& when, const char* format, va_list args);

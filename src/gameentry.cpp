@@ -1,0 +1,29 @@
+// The game's entry point: open the window, build the game, run the frame loop
+// until the game stops, then tear everything down.
+
+#include <cstdio>
+
+#include "ecs/ecsystem.h"
+#include "ecs/trackedalloc.h"
+#include "mk.h"
+
+int main() {
+    if (!OpenGameWindow(true)) {
+        std::printf("V.O.R.M.S. could not start its graphics (no display or no OpenGL 2.0).\n");
+        return 1;
+    }
+
+    ECSystem* game = TRACKED_NEW(ECSystem);
+    if (!game) {
+        std::printf("V.O.R.M.S. ran out of memory while starting.\n");
+        MKSysExit();
+        return 1;
+    }
+    game->Initialize();
+    while (game->running) game->Update();
+    game->Shutdown();
+    delete game;
+
+    MKSysExit();
+    return 0;
+}

@@ -21,7 +21,7 @@ template <typename T>
 BaseEntity* EntityManager::Adopt(T* entity) {
     if (!entity) return nullptr;
     entity->entityManager = this;
-    AppendToList(pools[static_cast<int>(entity->kind)], entity);
+    AppendToList<BaseEntity>(pools[static_cast<int>(entity->kind)], entity);
     if constexpr (!std::is_same_v<T, BaseEntity>) {
         if (!componentManager) return entity;
         for (ComponentKind componentKind : entity->componentKinds) {

@@ -29,8 +29,9 @@ bool PlatWindowExists();
 void* PlatGetWindow();  // the SDL_Window*
 void PlatSetWindowTitle(const char* title);
 void PlatGetScreenSize(int* width, int* height);
-// Full screen covering the screen, or a centred window of width x height.
-void PlatSetFullScreen(bool on, int width, int height);
+// Full screen covering the screen, or a centred window of width x height
+// (shrunk to fit a smaller screen). Writes the resulting screen scale.
+void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy);
 bool PlatCreateGLContext();  // OpenGL 2.0+ compatibility context, made current
 void PlatDestroyGLContext();
 void PlatSwapBuffers();

@@ -1,0 +1,361 @@
+// OpenGL graphics core: context, the colour and texture programs, camera and
+// per-draw uniforms, presentation and the fatal reports.
+#include "mkgraphics.h"
+
+#include <GL/glew.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "mkinternal.h"
+#include "mkmath4.h"
+#include "mkmesh.h"
+#include "mksystem.h"
+#include "platform.h"
+
+float gMKWinMinX = 0.0f;
+float gMKWinMaxX = 0.0f;
+float gMKWinMinY = 0.0f;
+float gMKWinMaxY = 0.0f;
+
+namespace {
+
+// The fragment stages keep the precision statement as a comment: GLSL 1.10 has none.
+const char* kColorVertex =
+    "uniform mat4 uPMatrix;\n"
+    "uniform mat4 uVMatrix;\n"
+    "uniform mat4 uWorldMatrix;\n"
+    "attribute vec4 aPosition;\n"
+    "attribute vec4 aColor;\n"
+    "varying vec4 vColor;\n"
+    "void main()\n"
+    "{\n"
+    "  vColor = aColor;\n"
+    "  gl_Position = uPMatrix * uVMatrix * uWorldMatrix * aPosition;\n"
+    "}\n";
+
+const char* kColorFragment =
+    "// precision mediump float;\n"
+    "uniform vec4 uBlendColor;\n"
+    "uniform float uTransparencyValue;\n"
+    "uniform vec4 uTintColor;\n"
+    "varying vec4 vColor;\n"
+    "void main()\n"
+    "{\n"
+    "  vec3 rgb = (vColor.rgb * (1.0 - uBlendColor.a) + uBlendColor.rgb * uBlendColor.a)"
+    " * uTintColor.rgb;\n"
+    "  gl_FragColor = vec4(rgb, vColor.a * uTransparencyValue * uTintColor.a);\n"
+    "}\n";
+
+const char* kTextureVertex =
+    "uniform mat4 uPMatrix;\n"
+    "uniform mat4 uVMatrix;\n"
+    "uniform mat4 uWorldMatrix;\n"
+    "attribute vec4 aPosition;\n"
+    "attribute vec2 aTextureCoordinate;\n"
+    "varying vec2 vTextureCoordinate;\n"
+    "void main()\n"
+    "{\n"
+    "  vTextureCoordinate = aTextureCoordinate;\n"
+    "  gl_Position = uPMatrix * uVMatrix * uWorldMatrix * aPosition;\n"
+    "}\n";
+
+const char* kTextureFragment =
+    "// precision mediump float;\n"
+    "uniform sampler2D uTexture;\n"
+    "uniform vec4 uBlendColor;\n"
+    "uniform vec2 uTextureOffset;\n"
+    "uniform float uTransparencyValue;\n"
+    "uniform vec4 uTintColor;\n"
+    "varying vec2 vTextureCoordinate;\n"
+    "void main()\n"
+    "{\n"
+    "  vec2 uv = vTextureCoordinate + uTextureOffset;\n"
+    "  if (uv.x > 1.0) uv.x -= 1.0;\n"
+    "  if (uv.y > 1.0) uv.y -= 1.0;\n"
+    "  vec4 c = texture2D(uTexture, uv);\n"
+    "  vec3 rgb = (c.rgb * (1.0 - uBlendColor.a) + uBlendColor.rgb * uBlendColor.a)"
+    " * uTintColor.rgb;\n"
+    "  gl_FragColor = vec4(rgb, c.a * (uTransparencyValue * uTintColor.a));\n"
+    "}\n";
+
+int gWidth = 0, gHeight = 0;
+GLuint gPrograms[3] = {0, 0, 0};
+unsigned gRenderMode = 0;
+float gCamX = 0.0f, gCamY = 0.0f;
+
+void UpdateVisibleRect() {
+  gMKWinMinX = gCamX - gWidth * 0.5f;
+  gMKWinMaxX = gCamX + gWidth * 0.5f;
+  gMKWinMinY = gCamY - gHeight * 0.5f;
+  gMKWinMaxY = gCamY + gHeight * 0.5f;
+}
+
+GLuint BuildProgram(const char* vertex, const char* fragment) {
+  GLuint program = glCreateProgram();
+  const char* sources[2] = {vertex, fragment};
+  const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+  for (int i = 0; i < 2; ++i) {
+    GLuint shader = glCreateShader(stages[i]);
+    glShaderSource(shader, 1, &sources[i], nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE)
+      glAttachShader(program, shader);
+    else
+      glDeleteShader(shader);  // a stage that does not compile is left out
+  }
+  glLinkProgram(program);
+  return program;
+}
+
+void UploadMatrix(const char* name, const float* columnMajor) {
+  int loc = MKGfxUniformLocation(name);
+  if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, columnMajor);
+}
+
+// Row-major Matrix4 to the column-major layout of the shaders.
+void UploadMatrix4(const char* name, const Matrix4& m) {
+  float cm[16];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) cm[c * 4 + r] = m.m[r][c];
+  UploadMatrix(name, cm);
+}
+
+// Look-at from `eye` toward `target`: rows right, up, back, times a
+// translation by -eye. Vectors shorter than 1e-5 stay unnormalised.
+Matrix4 LookAt(const Vector4& eye, const Vector4& target, const Vector4& upHint) {
+  Vector4 back = eye - target;
+  back.Normalize();
+  Vector4 up = upHint;
+  up.Normalize();
+  Vector4 right = up.Cross(back);
+  Matrix4 rot(right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, back.x, back.y, back.z,
+              0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+  Matrix4 trans;
+  trans.Identity();
+  trans.m[0][3] = -eye.x;
+  trans.m[1][3] = -eye.y;
+  trans.m[2][3] = -eye.z;
+  return rot * trans;
+}
+
+void SetUniform4(const char* name, float a, float b, float c, float d) {
+  int loc = MKGfxUniformLocation(name);
+  if (loc >= 0) glUniform4f(loc, a, b, c, d);
+}
+
+}  // namespace
+
+// ---- fatal reports ---------------------------------------------------------------
+
+void MKHalt(int line, const char* func, const char* file, const char* message) {
+  printf("HALT:\nLine: %d\nFunc: %s\nFile: %s\n", line, func, file);
+  printf("%s", message);
+  printf("\n");
+  fflush(stdout);
+  exit(1);
+}
+
+void MKAssertFail(const char* condition, int line, const char* func, const char* file) {
+  printf("MK_ASSERT: %s\nLine: %d\nFunc: %s\nFile: %s\n", condition, line, func, file);
+  fflush(stdout);
+  exit(1);
+}
+
+void MKCheckGLError(int line, const char* func, const char* file) {
+  bool any = false;
+  for (GLenum err = glGetError(); err != GL_NO_ERROR; err = glGetError()) {
+    any = true;
+    printf("CHECK_GL_ERROR:\nLine: %d\nFunc: %s\nFile: %s\n", line, func, file);
+    printf("Code: 0x%.8x\n", (unsigned)err);
+    printf("Mesg: ");
+    printf("\n");
+  }
+  if (any) {
+    fflush(stdout);
+    exit(1);
+  }
+}
+
+// ---- internal helpers --------------------------------------------------------------
+
+unsigned MKGfxCurrentProgram() { return gPrograms[gRenderMode]; }
+unsigned MKGfxCurrentRenderMode() { return gRenderMode; }
+
+int MKGfxUniformLocation(const char* name) {
+  GLuint p = MKGfxCurrentProgram();
+  return p ? glGetUniformLocation(p, name) : -1;
+}
+
+int MKGfxAttribLocation(const char* name) {
+  GLuint p = MKGfxCurrentProgram();
+  return p ? glGetAttribLocation(p, name) : -1;
+}
+
+void MKGfxUploadView(float sx, float sy) {
+  Matrix4 scale;
+  scale.Identity();
+  scale.m[0][0] = sx;
+  scale.m[1][1] = sy;
+  Matrix4 view = scale * LookAt(Vector4(gCamX, gCamY, 60.0f, 1.0f),
+                                Vector4(gCamX, gCamY, 0.0f, 1.0f), Vector4(0, 1, 0, 0));
+  UploadMatrix4("uVMatrix", view);
+}
+
+// ---- the core ------------------------------------------------------------------------
+
+int MKGetWindowWidth(void) { return gWidth; }
+int MKGetWindowHeight(void) { return gHeight; }
+
+int MKGfxInit(int width, int height) {
+  gWidth = width;
+  gHeight = height;
+  printf("Graphics: OpenGL\n");
+  if (!PlatCreateGLContext()) return 0;
+  if (glewInit() != GLEW_OK) MKHalt(__LINE__, __func__, __FILE__, "Mesg: fail to initialize GLEW!!");
+  if (!GLEW_VERSION_2_0) MKHalt(__LINE__, __func__, __FILE__, "Mesg: OpenGL 2.0 is not supported!!");
+  while (glGetError() != GL_NO_ERROR) {
+  }  // the loader may leave a harmless error behind
+  gCamX = gCamY = 0.0f;
+  UpdateVisibleRect();
+  gPrograms[0] = 0;
+  gPrograms[1] = BuildProgram(kColorVertex, kColorFragment);
+  gPrograms[2] = BuildProgram(kTextureVertex, kTextureFragment);
+  if (gRenderMode != MK_RENDER_MODE_COLOR) {
+    glUseProgram(gPrograms[1]);
+    gRenderMode = MK_RENDER_MODE_COLOR;
+    SetProjectionAndViewMatrices();
+  }
+  MKGfxSetTintColor(1.0f, 1.0f, 1.0f, 1.0f);
+  MKGfxSetTransparency(1.0f);
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+  MK_CHECK_GL("MKGfxInit");
+  return 1;
+}
+
+void MKGfxExit(void) {
+  MKGfxReleaseFonts();
+  for (int i = 0; i < 3; ++i) {
+    if (!gPrograms[i]) continue;
+    GLuint shaders[3];
+    GLsizei count = 0;
+    glGetAttachedShaders(gPrograms[i], 3, &count, shaders);
+    for (GLsizei s = 0; s < count; ++s) glDeleteShader(shaders[s]);
+    glDeleteProgram(gPrograms[i]);
+    gPrograms[i] = 0;
+    MK_CHECK_GL("Shader::Destroy");
+  }
+  glUseProgram(0);
+  gRenderMode = 0;
+  PlatDestroyGLContext();
+}
+
+void MKGfxStart(void) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glViewport(0, 0, gWidth, gHeight);
+}
+
+void MKGfxEnd(void) {
+  MK_CHECK_GL("MKGfxEnd");
+  glUseProgram(0);
+  gRenderMode = 0;
+  MK_CHECK_GL("MKGfxEnd");
+  glFinish();
+  float sx = 1.0f, sy = 1.0f;
+  MKSysGetScreenScale(&sx, &sy);
+  PlatCaptureIfRequested((int)(gWidth * sx), (int)(gHeight * sy));
+  PlatSwapBuffers();
+}
+
+void MKGfxReset(void) { MKGfxMeshClearBuild(); }
+
+void MKGfxSetBackgroundColor(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
+
+void MKGfxSetRenderMode(unsigned mode) {
+  if (mode > MK_RENDER_MODE_TEXTURE || mode == gRenderMode) return;
+  gRenderMode = mode;
+  glUseProgram(gPrograms[mode]);
+  if (mode != MK_RENDER_MODE_NONE) SetProjectionAndViewMatrices();
+}
+
+void MKGfxSetBlendMode(unsigned mode) {
+  switch (mode) {
+    case MK_BLEND_MODE_NONE:
+      glDisable(GL_BLEND);
+      break;
+    case MK_BLEND_MODE_BLEND:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case MK_BLEND_MODE_ADD:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      break;
+    default:
+      break;
+  }
+}
+
+float MKGfxGetWinMinX(void) { return gMKWinMinX; }
+float MKGfxGetWinMaxX(void) { return gMKWinMaxX; }
+float MKGfxGetWinMinY(void) { return gMKWinMinY; }
+float MKGfxGetWinMaxY(void) { return gMKWinMaxY; }
+
+void MKGfxSetCamPosition(float x, float y) {
+  gCamX = x;
+  gCamY = y;
+  UpdateVisibleRect();
+}
+
+void MKGfxGetCamPosition(float* x, float* y) {
+  *x = gCamX;
+  *y = gCamY;
+}
+
+void SetProjectionAndViewMatrices(void) {
+  float sx = 1.0f, sy = 1.0f;
+  MKSysGetScreenScale(&sx, &sy);
+  int wpx = (int)(gWidth * sx), hpx = (int)(gHeight * sy);
+  // Orthographic box of wpx x hpx pixels around the eye, near 1, far 1000.
+  const float proj[16] = {2.0f / wpx, 0, 0, 0, 0, 2.0f / hpx, 0, 0,
+                          0, 0, -0.002002002f, 0, 0, 0, -1.002002f, 1};
+  UploadMatrix("uPMatrix", proj);
+  glViewport(0, 0, wpx, hpx);
+  MK_CHECK_GL("SetProjectionAndViewMatrices");
+  MKGfxUploadView(sx, sy);
+  MK_CHECK_GL("SetProjectionAndViewMatrices");
+}
+
+void MKGfxSetPosition(float x, float y) {
+  const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1};
+  UploadMatrix("uWorldMatrix", m);
+}
+
+void MKGfxSetTransform(const MKMtx33* t) {
+  const float(*a)[3] = t->m;
+  const float m[16] = {a[0][0], a[1][0], 0, 0, a[0][1], a[1][1], 0, 0,
+                       0,       0,       1, 0, a[0][2], a[1][2], 0, 1};
+  UploadMatrix("uWorldMatrix", m);
+}
+
+void MKGfxSetTransform3D(const float* rowMajor) {
+  float m[16];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m[c * 4 + r] = rowMajor[r * 4 + c];
+  UploadMatrix("uWorldMatrix", m);
+}
+
+void MKGfxSetTransparency(float alpha) {
+  int loc = MKGfxUniformLocation("uTransparencyValue");
+  if (loc >= 0) glUniform1f(loc, alpha);
+}
+
+void MKGfxSetBlendColor(float r, float g, float b, float a) {
+  SetUniform4("uBlendColor", r, g, b, a);
+  MK_CHECK_GL("MKGfxSetBlendColor");
+}
+
+void MKGfxSetTintColor(float r, float g, float b, float a) { SetUniform4("uTintColor", r, g, b, a); }
+
+void SetVSync(bool on) { PlatSetSwapInterval(on ? 1 : 0); }

@@ -1,0 +1,121 @@
+// Window life cycle, message pump and the frame-rate controller.
+#include "mksystem.h"
+
+#include <stdio.h>
+
+#include "mkgraphics.h"
+#include "mkinput.h"
+#include "platform.h"
+
+int gMKSysAppActive = 0;
+
+namespace {
+
+const double kKitVersion = 3.06;
+
+MKInstanceHandle gInstance = nullptr;
+bool gFullScreen = false;
+float gScaleX = 1.0f, gScaleY = 1.0f;
+
+// Frame-rate controller.
+double gConfiguredRate = 0.0;
+double gFrameRate = 0.0;
+double gMinFrameTime = 0.0;
+double gFrameTime = 0.0;
+uint32_t gFrameCount = 0;
+double gSecondsPerTick = 0.0;
+uint64_t gStartTick = 0;
+uint64_t gEndTick = 0;
+
+}  // namespace
+
+int MKSysInit(MKInstanceHandle instance, int show, int width, int height, int console,
+              uint32_t frameRate, bool vsync, MKWindowProc windowProc) {
+  gInstance = instance;
+  printf("Makora version: %2.2f\n\n", kKitVersion);
+  gScaleX = gScaleY = 1.0f;
+  gFullScreen = false;
+  PlatOpenWindow(width, height);
+  if (!MKGfxInit(width, height)) return 0;
+  MKFrameRateControllerInit(frameRate);
+  SetVSync(vsync);
+  return 1;
+}
+
+void MKSysReset(void) {
+  MKFrameRateControllerReset();
+  MKInputReset();
+}
+
+void MKSysUpdate(void) { PlatPumpEvents(); }
+
+void MKSysExit(void) {
+  MKGfxExit();
+  PlatCloseWindow();
+  gInstance = nullptr;
+}
+
+void MKSysFrameStart(void) {
+  MKFrameRateControllerStart();
+  MKGfxStart();
+}
+
+double MKSysFrameEnd(void) {
+  MKGfxEnd();
+  MKSysUpdate();
+  return MKFrameRateControllerEnd();
+}
+
+MKWindowHandle MKSysGetWindowHandle(void) { return PlatGetWindow(); }
+void MKSysSetWindowTitle(const char* title) { PlatSetWindowTitle(title); }
+int MKSysDoesWindowExist(void) { return PlatWindowExists() ? 1 : 0; }
+
+void MKToogleFullScreen(bool on) {
+  gFullScreen = on;
+  PlatSetFullScreen(on, MKGetWindowWidth(), MKGetWindowHeight(), &gScaleX, &gScaleY);
+}
+
+void MKSysGetScreenScale(float* sx, float* sy) {
+  *sx = gScaleX;
+  *sy = gScaleY;
+}
+
+// ---- frame-rate controller ---------------------------------------------------------
+
+static double MinFrameTimeFor(double rate) { return rate == 0.0 ? 0.0 : 1.0 / rate; }
+
+void MKFrameRateControllerInit(uint32_t frameRate) {
+  gFrameCount = 0;
+  gConfiguredRate = (double)frameRate;
+  gFrameRate = gConfiguredRate;
+  gMinFrameTime = gFrameTime = MinFrameTimeFor(gConfiguredRate);
+  gStartTick = PlatGetCounter();
+}
+
+void MKFrameRateControllerReset(void) {
+  gFrameCount = 0;
+  gFrameRate = gConfiguredRate;
+  gMinFrameTime = gFrameTime = MinFrameTimeFor(gConfiguredRate);
+}
+
+void MKFrameRateControllerStart(void) {
+  gSecondsPerTick = 1.0 / (double)PlatGetCounterFrequency();
+  gStartTick = PlatGetCounter();
+}
+
+double MKFrameRateControllerEnd(void) {
+  // Frame pacing is a busy wait on the counter, for exact frame lengths.
+  // The test clock jumps straight to the end of the frame instead.
+  bool virtualFrame = PlatTestClockFinishFrame(gStartTick, gMinFrameTime);
+  do {
+    gEndTick = PlatGetCounter();
+    gFrameTime = (double)(gEndTick - gStartTick) * gSecondsPerTick;
+  } while (!virtualFrame && gFrameTime < gMinFrameTime);
+  ++gFrameCount;
+  gFrameRate = 1.0 / gFrameTime;
+  return gFrameRate;
+}
+
+double MKFrameRateControllerGetFrameTime(void) { return gFrameTime; }
+uint32_t MKFrameRateControllerGetFrameCount(void) { return gFrameCount; }
+double MKFrameRateControllerGetFrameRate(void) { return gFrameRate; }

@@ -1,0 +1,115 @@
+// Textures: image files decoded with stb_image, or raw RGBA pixels.
+#include "mktexture.h"
+
+#include <GL/glew.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "mkgraphics.h"
+#include "mkinternal.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+const size_t kMaxPath = 256;
+
+// Creates the texture record and its GL texture from width x height RGBA
+// pixels, first row at v = 0, nearest filtering.
+MKGfxTexture* MakeTexture(const void* pixels, int width, int height, const char* path) {
+  MKGfxTexture* texture = new MKGfxTexture;
+  memset(texture, 0, sizeof(*texture));
+  texture->name = new unsigned int(0);
+  if (path) strncpy(texture->fileName, path, kMaxPath - 1);
+  texture->width = width;
+  texture->height = height;
+  glGenTextures(1, texture->name);
+  glBindTexture(GL_TEXTURE_2D, *texture->name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+// Scrolling offsets above 1 come back into (0, 1] one whole turn at a time;
+// the closed form gives the same result without looping on huge values.
+float FoldOffset(float offset) {
+  if (!isfinite(offset)) return offset > 0.0f ? 0.0f : offset;
+  if (offset > 1.0f) offset -= ceilf(offset - 1.0f);
+  return offset;
+}
+
+}  // namespace
+
+MKGfxTexture* MKGfxTextureLoad(const char* path) {
+  if (!path || strlen(path) >= kMaxPath) return nullptr;
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(path, &width, &height, &channels, 4);
+  if (!pixels) return nullptr;
+  MKGfxTexture* texture = MakeTexture(pixels, width, height, path);
+  stbi_image_free(pixels);
+  return texture;
+}
+
+MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  return MakeTexture(pixels, width, height, nullptr);
+}
+
+void MKGfxTextureSet(MKGfxTexture* texture, float offsetU, float offsetV) {
+  if (!texture) {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return;
+  }
+  int sampler = MKGfxUniformLocation("uTexture");
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture->name ? *texture->name : 0);
+  if (sampler >= 0) glUniform1i(sampler, 0);
+  MK_CHECK_GL("MKGfxTextureSet");
+  int offset = MKGfxUniformLocation("uTextureOffset");
+  if (offset >= 0) glUniform2f(offset, FoldOffset(offsetU), FoldOffset(offsetV));
+  MK_CHECK_GL("MKGfxTextureSet");
+}
+
+void MKGfxTextureUnload(MKGfxTexture* texture) {
+  if (!texture) return;
+  if (texture->name) {
+    glDeleteTextures(1, texture->name);
+    delete texture->name;
+  }
+  delete texture;
+}
+
+void MKGfxTextureInitialize(MKGfxTexture* texture) { texture->name = new unsigned int(0); }
+
+void MKGfxSetTextureMode(unsigned mode) {
+  GLint filter;
+  if (mode == MK_TEXTURE_MODE_NEAREST)
+    filter = GL_NEAREST;
+  else if (mode == MK_TEXTURE_MODE_LINEAR)
+    filter = GL_LINEAR;
+  else {
+    printf("Unsupported texture mode!\n");
+    return;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+void MKGfxSaveTextureToFile(MKGfxTexture* texture, const char* fileName) {
+  if (texture && fileName)
+    printf("MKGfxSaveTextureToFile not supported in the OpenGL version of the Makora!\n");
+}

@@ -499,13 +499,14 @@ def button_plate(pic, x, y, w, h, look="idle", r=None, base=None):
     return lift
 
 
-def keycap(pic, cx, cy, w, h, tint, label=None, icon=None, size=None, opacity=1.0):
+def keycap(pic, cx, cy, w, h, tint, label=None, icon=None, size=None, opacity=1.0,
+           face_tint="#dfe4ee"):
     """A keyboard key seen slightly from the front: a light cap on a tinted base, lettering or
     an icon path (drawn in a 100 x 100 box centred on the cap) in dark ink."""
     x, y = cx - w / 2, cy - h / 2
     depth = h * 0.14
     r = min(w, h) * 0.2
-    face = pic.linear([(0, "#ffffff"), (1, "#dfe4ee")])
+    face = pic.linear([(0, "#ffffff"), (1, face_tint)])
     g = [f'<g opacity="{opacity}">',
          rrect(x, y + depth, w, h - depth, r, f'fill="{tint}" stroke="{INK}" stroke-width="4"'),
          rrect(x + 2, y, w - 4, h - depth, r * 0.9, f'fill="{face}" stroke="{INK}" stroke-width="4"'),

@@ -153,7 +153,8 @@ def contact_sheet(out, sheet, rsvg):
         w, h = size
         x0 = 10 + (i % cols) * cell_w
         y0 = 60 + (i // cols) * (box_h + label_h + 16)
-        s = min(box_w / w, box_h / h, 1.0 if max(w, h) > 64 else 4.0)
+        # small sprites are blown up (to at most 4 times) so their detail can be judged
+        s = min(box_w / w, box_h / h, 4.0)
         dw, dh = w * s, h * s
         x, y = x0 + (box_w - dw) / 2, y0 + (box_h - dh) / 2
         with open(path, "rb") as f:

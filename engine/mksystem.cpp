@@ -106,11 +106,16 @@ void MKFrameRateControllerStart(void) {
 double MKFrameRateControllerEnd(void) {
   // Frame pacing is a busy wait on the counter, for exact frame lengths.
   // The test clock jumps straight to the end of the frame instead.
-  bool virtualFrame = PlatTestClockFinishFrame(gStartTick, gMinFrameTime);
-  do {
+  double virtualTime = 0.0;
+  if (PlatTestClockFinishFrame(gStartTick, gMinFrameTime, &virtualTime)) {
     gEndTick = PlatGetCounter();
-    gFrameTime = (double)(gEndTick - gStartTick) * gSecondsPerTick;
-  } while (!virtualFrame && gFrameTime < gMinFrameTime);
+    gFrameTime = virtualTime;
+  } else {
+    do {
+      gEndTick = PlatGetCounter();
+      gFrameTime = (double)(gEndTick - gStartTick) * gSecondsPerTick;
+    } while (gFrameTime < gMinFrameTime);
+  }
   ++gFrameCount;
   gFrameRate = 1.0 / gFrameTime;
   return gFrameRate;

@@ -291,10 +291,11 @@ uint64_t PlatGetCounterFrequency() {
   return gTestClock ? kTestFrequency : SDL_GetPerformanceFrequency();
 }
 
-bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime) {
+bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* frameTime) {
   if (!gTestClock) return false;
   double length = gNextFrameTime > minFrameTime ? gNextFrameTime : minFrameTime;
   gNextFrameTime = kDefaultFrameTime;
+  *frameTime = length;
   gTestTicks = startTick + (uint64_t)(length * (double)kTestFrequency + 0.5);
   return true;
 }

@@ -43,8 +43,9 @@ void PlatPumpEvents();
 uint64_t PlatGetCounter();
 uint64_t PlatGetCounterFrequency();
 // Called by the frame-rate controller: with the test clock on, moves the
-// virtual counter to the end of the current frame and returns true.
-bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime);
+// virtual counter to the end of the current frame, stores the frame's exact
+// length in *frameTime and returns true.
+bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* frameTime);
 
 // ---- input --------------------------------------------------------------
 void PlatGetKeyStates(unsigned char states[256]);

@@ -15,10 +15,10 @@ FONT = 'font-family="DejaVu Sans" font-weight="bold"'
 PLAYERS = {
     1: dict(light="#63b4ff", base="#1d58c8", dark="#0f3184", deep="#081c52",
             pattern="#5fd6f7", accent="#22c4ec", accent_dark="#0b6f9e",
-            outline="#060f28", kind="stripes"),
+            outline="#060f28", mask="#d4f1ff", kind="stripes"),
     2: dict(light="#fff2c0", base="#ffac4a", dark="#e8661e", deep="#a83612",
             pattern="#a3121f", accent="#ffd84a", accent_dark="#d88412",
-            outline="#2d0905", kind="dots"),
+            outline="#2d0905", mask="#fff6dc", kind="dots"),
 }
 
 OUTLINE_W = 6.0     # outline width at 128 px; about 4 px at the drawn head size

@@ -113,14 +113,24 @@ def shoot_head(pal, mouth_open):
     return defs, body
 
 
-def flip_face(pal, cx, cy, size, blink, facing=1):
-    """The Flip's face-like mark: two round eyes and a grin looking along facing (+1 = +x)."""
+def flip_face(pal, cx, cy, size, blink, facing=1, asleep=False):
+    """The Flip's face-like mark: a pale mask with two round eyes and a grin, looking along
+    facing (+1 = +x). The Flip wears one at each end of the Vorm."""
     out = []
-    ex = cx - facing * 2 * size
+    mx = cx + facing * 1 * size
+    out.append(f'<ellipse cx="{mx}" cy="{cy}" rx="{19 * size}" ry="{31 * size}" fill="{pal["mask"]}" '
+               f'stroke="{pal["outline"]}" stroke-width="{3 * size}" opacity="0.95"/>')
+    ex = cx - facing * 3 * size
     for s in (1, -1):
-        out.append(eye(ex, cy + s * 13 * size, 9 * size, 9 * size, pal, blink, look=facing * 3.5 * size))
-    mx = cx + facing * 12 * size
-    out.append(f'<path d="M {mx} {cy - 11 * size} Q {mx + facing * 9 * size} {cy} {mx} {cy + 11 * size}" '
+        if asleep:
+            out.append(f'<path d="M {ex - 6 * size} {cy + s * 14 * size} q {6 * size} {5 * size} '
+                       f'{12 * size} 0" fill="none" stroke="{pal["outline"]}" '
+                       f'stroke-width="{3.5 * size}" stroke-linecap="round"/>')
+        else:
+            out.append(eye(ex, cy + s * 14 * size, 10 * size, 10 * size, pal, blink,
+                           look=facing * 4 * size))
+    gx = cx + facing * 12 * size
+    out.append(f'<path d="M {gx} {cy - 9 * size} Q {gx + facing * 8 * size} {cy} {gx} {cy + 9 * size}" '
                f'fill="none" stroke="{pal["outline"]}" stroke-width="{4 * size}" '
                f'stroke-linecap="round"/>')
     return "".join(out)
@@ -135,19 +145,15 @@ def flip_head(pal, blink):
     d = ellipse_path(64, 64, 56, 46)
     # a band of chevrons pointing both ways across the middle
     chev = "".join(
-        f'<path d="M {64 + k * 9} 52 L {64 + k * 20} 64 L {64 + k * 9} 76" fill="none" '
+        f'<path d="M {64 + k * 4} 54 L {64 + k * 13} 64 L {64 + k * 4} 74" fill="none" '
         f'stroke="{pal["light"]}" stroke-width="5" stroke-linecap="round" '
-        f'stroke-linejoin="round" opacity="0.85"/>' for k in (1, -1))
+        f'stroke-linejoin="round" opacity="0.9"/>' for k in (1, -1))
     pd, pb = plate(d, pal, "skin", "clip", (8, 18, 120, 110), extra_inside=chev)
     defs += pd
     body += pb
-    body.append(f'<circle cx="64" cy="64" r="6" fill="{pal["light"]}" stroke="{pal["outline"]}" '
-                f'stroke-width="3"/>')
     body.append(flip_face(pal, 96, 64, 1.0, blink))
-    # a smaller, sleeping face at the back: the Flip has a face at both ends
-    for s in (1, -1):
-        body.append(f'<path d="M 22 {64 + s * 12} q 4 {s * 4} 8 0" fill="none" '
-                    f'stroke="{pal["outline"]}" stroke-width="3" stroke-linecap="round"/>')
+    # the same mask at the back, asleep: the Flip has a face at both ends
+    body.append(flip_face(pal, 30, 64, 0.85, False, facing=-1, asleep=True))
     return defs, body
 
 
@@ -191,10 +197,11 @@ def shoot_body(pal):
 def flip_body(pal):
     defs, body = [], []
     d = ellipse_path(56, 56, 45, 40)
+    # a double arrow pointing both ways: either end may lead
     chev = "".join(
-        f'<path d="M {56 + k * 8} 44 L {56 + k * 19} 56 L {56 + k * 8} 68" fill="none" '
-        f'stroke="{pal["light"]}" stroke-width="6" stroke-linecap="round" '
-        f'stroke-linejoin="round" opacity="0.9"/>' for k in (1, -1))
+        f'<path d="M {56 + k * 9} 43 L {56 + k * 21} 56 L {56 + k * 9} 69" fill="none" '
+        f'stroke="{c}" stroke-width="{w}" stroke-linecap="round" stroke-linejoin="round"/>'
+        for k in (1, -1) for c, w in ((pal["outline"], 10), (pal["mask"], 5)))
     pd, pb = plate(d, pal, "skin", "clip", (11, 16, 101, 96), extra_inside=chev)
     defs += pd
     body += pb

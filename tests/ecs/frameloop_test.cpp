@@ -1,0 +1,215 @@
+// The frame loop on the kit's test clock (needs a window: run under Xvfb),
+// and a whole start-up and shutdown of the game object.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include "components/components.h"
+#include "ecs/ecsystem.h"
+#include "ecs/entitymanager.h"
+#include "ecs/gamestatemanager.h"
+#include "ecs/systemmanager.h"
+#include "ecs/trackedalloc.h"
+#include "ecstesthelpers.h"
+#include "mk.h"
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class FrameLoop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        PlatSetWindowHidden(true);
+        PlatSetFullScreenAllowed(false);
+        PlatUseTestClock(true);
+        windowOpen = OpenGameWindow(false);
+    }
+    static void TearDownTestSuite() {
+        if (windowOpen) MKSysExit();
+        windowOpen = false;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(windowOpen) << "no window: run under xvfb-run";
+        MKSysReset();  // the last frame time is 1/60 s again
+        stepAccumulator = 0.0f;
+        timeScale = 1.0f;
+        game = TRACKED_NEW(ECSystem, (::testing::TempDir() + "frameloop_log.txt").c_str());
+        game->ConnectManagers();
+    }
+    void TearDown() override {
+        delete game;
+        timeScale = 1.0f;
+    }
+
+    JournalSystem* Add(const char* tag) {
+        JournalSystem* system = TRACKED_NEW(JournalSystem, &journal, tag);
+        game->systemManager->AddSystem(system);
+        return system;
+    }
+    int Passes(const JournalSystem* system) const { return static_cast<int>(system->dts.size()); }
+
+    static bool windowOpen;
+    Journal journal;
+    ECSystem* game = nullptr;
+};
+bool FrameLoop::windowOpen = false;
+
+TEST_F(FrameLoop, SteadyFramesRunOnePassEachWithTheFrameTime) {
+    JournalSystem* system = Add("s");
+    for (int i = 0; i < 3; ++i) game->Update();
+    ASSERT_EQ(Passes(system), 3);
+    for (float dt : system->dts) EXPECT_FLOAT_EQ(dt, 1.0f / 60.0f);
+    EXPECT_TRUE(game->running);
+}
+
+TEST_F(FrameLoop, AHitchIsCaughtUpInStepsOfAtMostOneFortyFifth) {
+    JournalSystem* system = Add("s");
+    PlatSetNextFrameTime(0.05);  // the next frame takes 50 ms
+    game->Update();
+    ASSERT_EQ(Passes(system), 1);
+    EXPECT_FLOAT_EQ(system->dts[0], 1.0f / 60.0f);
+
+    game->Update();  // owes 0.05 s
+    ASSERT_EQ(Passes(system), 4);
+    EXPECT_FLOAT_EQ(system->dts[1], 0.022222223f);
+    EXPECT_FLOAT_EQ(system->dts[2], 0.022222223f);
+    EXPECT_NEAR(system->dts[3], 0.0055556f, 1e-6f);
+    EXPECT_FLOAT_EQ(frameDt, system->dts[3]);
+
+    game->Update();  // the leftover is dropped, not carried
+    ASSERT_EQ(Passes(system), 5);
+    EXPECT_FLOAT_EQ(system->dts[4], 1.0f / 60.0f);
+}
+
+TEST_F(FrameLoop, TimeScaleZeroStopsTheSystemsClock) {
+    JournalSystem* system = Add("s");
+    timeScale = 0.0f;
+    game->Update();
+    ASSERT_EQ(Passes(system), 1);
+    EXPECT_EQ(system->dts[0], 0.0f);
+    EXPECT_FLOAT_EQ(frameDt, 1.0f / 60.0f);
+}
+
+TEST_F(FrameLoop, SystemsSwitchedByAnEarlierSystemTakeEffectInTheSamePass) {
+    JournalSystem* first = Add("a");
+    JournalSystem* woken = Add("b");
+    JournalSystem* stopped = Add("c");
+    woken->active = false;
+    first->onUpdate = [&] {
+        woken->active = true;
+        stopped->active = false;
+    };
+    journal.clear();
+    game->Update();
+    EXPECT_EQ(journal, (Journal{"a:update", "b:update"}));
+}
+
+TEST_F(FrameLoop, EntitiesMarkedDuringAPassAreDestroyedAtItsEnd) {
+    EntityManager* entities = game->entityManager;
+    BaseEntity* doomed = entities->NewEntity(EntityKind::Projectile, "Moon");
+    JournalSystem* marker = Add("m");
+    JournalSystem* later = Add("l");
+    marker->onUpdate = [&] {
+        entities->MarkForDeletion(doomed);
+        entities->MarkForDeletion(doomed);
+    };
+    bool laterSawItInactive = false;
+    later->onUpdate = [&] {
+        BaseEntity* found = entities->FindEntity(EntityKind::Projectile, "Moon");
+        laterSawItInactive = found == doomed && !found->active;
+        marker->onUpdate = nullptr;
+    };
+    game->Update();
+    EXPECT_TRUE(laterSawItInactive);
+    EXPECT_EQ(entities->FindEntity(EntityKind::Projectile, "Moon"), nullptr);
+    EXPECT_TRUE(entities->deletionQueue.empty());
+}
+
+TEST_F(FrameLoop, StoppingFinishesThePassAndRunsNoMore) {
+    JournalSystem* quitter = Add("q");
+    JournalSystem* after = Add("after");
+    BaseEntity* doomed = game->entityManager->NewEntity(EntityKind::Particle, "spark");
+    PlatSetNextFrameTime(0.05);
+    game->Update();
+
+    quitter->onUpdate = [&] {
+        *game->gameStateManager->running = false;  // what entering Quit does
+        game->entityManager->MarkForDeletion(doomed);
+    };
+    const std::uint32_t framesBefore = MKFrameRateControllerGetFrameCount();
+    game->Update();  // three passes owed; the first one stops the loop
+
+    EXPECT_FALSE(game->running);
+    EXPECT_EQ(Passes(quitter), 2);
+    EXPECT_EQ(Passes(after), 2);  // the stopping pass still ran every system
+    EXPECT_EQ(game->entityManager->FindEntity(EntityKind::Particle, "spark"), nullptr);
+    EXPECT_EQ(MKFrameRateControllerGetFrameCount(), framesBefore + 1);  // and was presented
+}
+
+// Closing the window from outside cannot be undone in this process, so it is
+// checked in a child process.
+TEST_F(FrameLoop, AClosedWindowStopsTheGameAfterThePass) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            JournalSystem* system = Add("s");
+            PlatSetNextFrameTime(0.05);
+            game->Update();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            game->Update();  // three passes owed; the window goes in the first
+            const bool ok = !game->running && Passes(system) == 2;
+            _exit(ok ? 0 : 1);  // skip exit-time leak checks: the game is left as it is
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameLoop, StartUpBuildsTheFirstEntitiesAndShutdownReleasesEverything) {
+    delete game;  // a fresh, fully started game instead of the bare one
+    const std::size_t before = TrackedBlockCount();
+    game = TRACKED_NEW(ECSystem, (::testing::TempDir() + "startup_log.txt").c_str());
+    game->Initialize();
+
+    EntityManager* entities = game->entityManager;
+    int tiles = 0;
+    for (BaseEntity* e = entities->Head(EntityKind::Background); e; e = e->next)
+        if (std::string(e->name) == "BG") ++tiles;
+    EXPECT_EQ(tiles, 25);
+    EXPECT_NE(entities->FindEntity(EntityKind::Camera, "Camera"), nullptr);
+    BaseEntity* overlay = entities->FindEntity(EntityKind::ScreenOverlay, "Transition Screen");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(game->gameStateManager->transitionScreen, overlay);
+    BaseEntity* mouse = entities->FindEntity(EntityKind::Mouse, "MouseEntity");
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_EQ(mouse->GetComponent<CollisionComponent>()->groups, std::vector<std::uint32_t>{13});
+    EXPECT_EQ(mouse->GetComponent<DrawComponent>()->color.a, 0.0f);
+    BaseEntity* countdown = entities->FindEntity(EntityKind::Canvas, "CountDownEntity");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(countdown->active);
+    EXPECT_EQ(currentState, Splash);
+
+    for (int i = 0; i < 3; ++i) game->Update();
+    EXPECT_TRUE(game->running);
+    game->Shutdown();
+    delete game;
+    game = nullptr;
+    EXPECT_EQ(TrackedBlockCount(), before);
+}
+
+TEST_F(FrameLoop, AnUnopenableLogDoesNotStopTheGame) {
+    delete game;
+    ::testing::internal::CaptureStdout();
+    game = TRACKED_NEW(ECSystem, "/nonexistent-vorms-dir/log.txt");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR : LOG FILE DID NOT OPEN\n"), std::string::npos);
+    game->Initialize();
+    game->Update();
+    EXPECT_TRUE(game->running);
+}
+
+}  // namespace

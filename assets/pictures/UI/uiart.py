@@ -146,7 +146,8 @@ class Pic:
         """A drop-shadow filter; use as filter="url(#id)"."""
         fid = self.uid("sh")
         self.define(
-            f'<filter id="{fid}" x="-30%" y="-30%" width="160%" height="160%">'
+            f'<filter id="{fid}" x="-30%" y="-30%" width="160%" height="160%" '
+            f'color-interpolation-filters="sRGB">'
             f'<feGaussianBlur in="SourceAlpha" stdDeviation="{blur}"/>'
             f'<feOffset dx="{dx}" dy="{dy}" result="b"/>'
             f'<feFlood flood-color="{color}" flood-opacity="{opacity}"/>'
@@ -159,7 +160,8 @@ class Pic:
         """An outer glow of the given colour around the shape."""
         fid = self.uid("gl")
         self.define(
-            f'<filter id="{fid}" x="-40%" y="-40%" width="180%" height="180%">'
+            f'<filter id="{fid}" x="-40%" y="-40%" width="180%" height="180%" '
+            f'color-interpolation-filters="sRGB">'
             f'<feMorphology in="SourceAlpha" operator="dilate" radius="{blur * 0.4}"/>'
             f'<feGaussianBlur stdDeviation="{blur}" result="b"/>'
             f'<feFlood flood-color="{color}" flood-opacity="{opacity}"/>'
@@ -170,7 +172,8 @@ class Pic:
 
     def blur(self, sd):
         fid = self.uid("bl")
-        self.define(f'<filter id="{fid}" x="-50%" y="-50%" width="200%" height="200%">'
+        self.define(f'<filter id="{fid}" x="-50%" y="-50%" width="200%" height="200%" '
+                    f'color-interpolation-filters="sRGB">'
                     f'<feGaussianBlur stdDeviation="{sd}"/></filter>')
         return f"url(#{fid})"
 

@@ -46,50 +46,68 @@ def blocks():
 
 
 def streets(rng):
-    out = []
+    """The street net as layers, bottom first. Each layer is later drawn nine times (the tile
+    and its eight neighbours) before the next one, so a street crossing the tile edge is
+    overlapped the same way on both sides of the seam."""
     half = STREET_W / 2
-    # sidewalks first (wider bands), then the carriageway over them
-    for x in XS:
-        out.append(f'<rect x="{x - half - WALK_W}" y="-10" width="{STREET_W + 2 * WALK_W}" '
-                   f'height="{H + 20}" fill="{SIDEWALK}"/>')
-    for y in YS:
-        out.append(f'<rect x="-10" y="{y - half - WALK_W}" width="{W + 20}" '
-                   f'height="{STREET_W + 2 * WALK_W}" fill="{SIDEWALK}"/>')
+    walk = half + WALK_W
+    layers = []
+    # sidewalks
+    layers.append([f'<rect x="{x - walk}" y="0" width="{2 * walk}" height="{H}" fill="{SIDEWALK}"/>'
+                   for x in XS] +
+                  [f'<rect x="0" y="{y - walk}" width="{W}" height="{2 * walk}" fill="{SIDEWALK}"/>'
+                   for y in YS])
     # paving joints on the sidewalks
+    joints = []
     for x in XS:
         for side in (-1, 1):
             cx = x + side * (half + WALK_W / 2)
-            out.append(f'<line x1="{cx}" y1="0" x2="{cx}" y2="{H}" stroke="{PLAZA_LINE}" '
-                       f'stroke-width="1" stroke-dasharray="1 13" opacity="0.9"/>')
-    for x in XS:
-        out.append(f'<rect x="{x - half}" y="-10" width="{STREET_W}" height="{H + 20}" '
-                   f'fill="{ASPHALT}" stroke="{CURB}" stroke-width="2"/>')
+            joints.append(f'<line x1="{cx}" y1="0" x2="{cx}" y2="{H}" stroke="{PLAZA_LINE}" '
+                          f'stroke-width="1" stroke-dasharray="1 13" opacity="0.9"/>')
     for y in YS:
-        out.append(f'<rect x="-10" y="{y - half}" width="{W + 20}" height="{STREET_W}" '
-                   f'fill="{ASPHALT}" stroke="{CURB}" stroke-width="2"/>')
-    # dashed centre lines, stopped at the crossings by the junction boxes drawn over them
+        for side in (-1, 1):
+            cy = y + side * (half + WALK_W / 2)
+            joints.append(f'<line x1="0" y1="{cy}" x2="{W}" y2="{cy}" stroke="{PLAZA_LINE}" '
+                          f'stroke-width="1" stroke-dasharray="1 13" opacity="0.9"/>')
+    layers.append(joints)
+    # carriageways with their curb lines
+    road = []
     for x in XS:
-        out.append(f'<line x1="{x}" y1="0" x2="{x}" y2="{H}" stroke="{LANE}" stroke-width="3" '
-                   f'stroke-dasharray="22 18"/>')
+        road.append(f'<rect x="{x - half - 1}" y="0" width="{STREET_W + 2}" height="{H}" fill="{CURB}"/>')
+        road.append(f'<rect x="{x - half + 1}" y="0" width="{STREET_W - 2}" height="{H}" fill="{ASPHALT}"/>')
     for y in YS:
-        out.append(f'<line x1="0" y1="{y}" x2="{W}" y2="{y}" stroke="{LANE}" stroke-width="3" '
-                   f'stroke-dasharray="22 18"/>')
+        road.append(f'<rect x="0" y="{y - half - 1}" width="{W}" height="{STREET_W + 2}" fill="{CURB}"/>')
+        road.append(f'<rect x="0" y="{y - half + 1}" width="{W}" height="{STREET_W - 2}" fill="{ASPHALT}"/>')
+    layers.append(road)
+    # dashed centre lines (the dash period divides the tile, so they meet across the seam)
+    lines = []
+    for x in XS:
+        lines.append(f'<line x1="{x}" y1="0" x2="{x}" y2="{H}" stroke="{LANE}" stroke-width="3" '
+                     f'stroke-dasharray="22 14"/>')
+    for y in YS:
+        lines.append(f'<line x1="0" y1="{y}" x2="{W}" y2="{y}" stroke="{LANE}" stroke-width="3" '
+                     f'stroke-dasharray="22 18"/>')
+    layers.append(lines)
+    # junctions: plain asphalt boxes that stop the centre lines, then zebra crossings
     m = 20   # depth of a zebra crossing
+    junctions, zebras = [], []
     for x in XS:
         for y in YS:
-            out.append(f'<rect x="{x - half}" y="{y - half - m}" width="{STREET_W}" '
-                       f'height="{STREET_W + 2 * m}" fill="{ASPHALT}"/>')
-            out.append(f'<rect x="{x - half - m}" y="{y - half}" width="{STREET_W + 2 * m}" '
-                       f'height="{STREET_W}" fill="{ASPHALT}"/>')
+            junctions.append(f'<rect x="{x - half + 1}" y="{y - half - m}" width="{STREET_W - 2}" '
+                             f'height="{STREET_W + 2 * m}" fill="{ASPHALT}"/>')
+            junctions.append(f'<rect x="{x - half - m}" y="{y - half + 1}" width="{STREET_W + 2 * m}" '
+                             f'height="{STREET_W - 2}" fill="{ASPHALT}"/>')
             for k in range(6):
                 o = -half + 4 + k * 9
                 for side in (-1, 1):
                     edge = half + 3 if side > 0 else -half - 3 - 14
-                    out.append(f'<rect x="{x + o}" y="{y + edge}" width="5" height="14" '
-                               f'fill="{LANE}"/>')
-                    out.append(f'<rect x="{x + edge}" y="{y + o}" width="14" height="5" '
-                               f'fill="{LANE}"/>')
+                    zebras.append(f'<rect x="{x + o}" y="{y + edge}" width="5" height="14" '
+                                  f'fill="{LANE}"/>')
+                    zebras.append(f'<rect x="{x + edge}" y="{y + o}" width="14" height="5" '
+                                  f'fill="{LANE}"/>')
+    layers += [junctions, zebras]
     # patched asphalt and manhole covers, a little wear
+    wear = []
     for _ in range(40):
         if rng.random() < 0.5:
             x = rng.choice(XS) + rng.uniform(-20, 20)
@@ -98,12 +116,13 @@ def streets(rng):
             x = rng.uniform(0, W)
             y = rng.choice(YS) + rng.uniform(-20, 20)
         if rng.random() < 0.4:
-            out.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="6" fill="{ASPHALT_PATCH}" '
-                       f'stroke="{CURB}" stroke-width="1.2"/>')
+            wear.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="6" fill="{ASPHALT_PATCH}" '
+                        f'stroke="{CURB}" stroke-width="1.2"/>')
         else:
-            out.append(f'<path d="{blob(rng, x, y, rng.uniform(8, 16), 7, 0.35)}" '
-                       f'fill="{ASPHALT_PATCH}" opacity="0.8"/>')
-    return out
+            wear.append(f'<path d="{blob(rng, x, y, rng.uniform(8, 16), 7, 0.35)}" '
+                        f'fill="{ASPHALT_PATCH}" opacity="0.8"/>')
+    layers.append(wear)
+    return layers
 
 
 def plaza(rng, x0, y0, x1, y1):
@@ -153,6 +172,30 @@ def park(rng, x0, y0, x1, y1):
     return out
 
 
+def courts(rng, x0, y0, x1, y1):
+    """A block of sports courts: pale painted grounds with white lines."""
+    out = [f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" fill="{LOT}" '
+           f'stroke="{CURB}" stroke-width="1.5"/>']
+    cw, ch = (x1 - x0 - 60) / 2, y1 - y0 - 60
+    for k, fill in enumerate(("#cfdad6", "#ddd0c2")):
+        cx0, cy0 = x0 + 20 + k * (cw + 20), y0 + 30
+        mx, my = cx0 + cw / 2, cy0 + ch / 2
+        out.append(f'<rect x="{cx0:.0f}" y="{cy0:.0f}" width="{cw:.0f}" height="{ch:.0f}" '
+                   f'fill="{fill}" stroke="{LANE}" stroke-width="3"/>')
+        out.append(f'<line x1="{mx:.0f}" y1="{cy0:.0f}" x2="{mx:.0f}" y2="{cy0 + ch:.0f}" '
+                   f'stroke="{LANE}" stroke-width="3"/>')
+        out.append(f'<circle cx="{mx:.0f}" cy="{my:.0f}" r="{ch * 0.14:.0f}" fill="none" '
+                   f'stroke="{LANE}" stroke-width="3"/>')
+        for side in (-1, 1):
+            gx = mx + side * cw / 2
+            out.append(f'<path d="M {gx:.0f} {my - ch * 0.22:.0f} A {ch * 0.22:.0f} {ch * 0.22:.0f} '
+                       f'0 0 {1 if side < 0 else 0} {gx:.0f} {my + ch * 0.22:.0f}" fill="none" '
+                       f'stroke="{LANE}" stroke-width="3"/>')
+    for tx in range(int(x0 + 30), int(x1 - 20), 70):
+        out += tree(rng, tx, y1 - 14, 11)
+    return out
+
+
 def lot(rng, x0, y0, x1, y1):
     """An ordinary block: paved ground with parking bays and small yards."""
     out = [f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" fill="{LOT}" '
@@ -176,17 +219,16 @@ def lot(rng, x0, y0, x1, y1):
 
 def background():
     rng = seeded("Background01")
-    city = [f'<rect x="-20" y="-20" width="{W + 40}" height="{H + 40}" fill="{LOT}"/>']
-    kinds = {(1, 1): plaza, (2, 0): park, (0, 2): park, (3, 1): plaza}
+    blocks_layer = []
+    kinds = {(1, 1): plaza, (2, 0): park, (0, 2): park, (3, 1): plaza, (2, 2): courts}
     for i, j, x0, y0, x1, y1 in blocks():
-        city += kinds.get((i, j), lot)(rng, x0, y0, x1, y1)
-    city += streets(rng)
-    body = ['<g id="city">' + "\n".join(city) + "</g>"]
-    # the copies that make the edges wrap
-    for dx in (-W, 0, W):
-        for dy in (-H, 0, H):
-            if dx or dy:
-                body.append(f'<use href="#city" x="{dx}" y="{dy}"/>')
+        blocks_layer += kinds.get((i, j), lot)(rng, x0, y0, x1, y1)
+    body = [f'<rect width="{W}" height="{H}" fill="{LOT}"/>']
+    for n, layer in enumerate([blocks_layer] + streets(rng)):
+        body.append(f'<g id="layer{n}">' + "\n".join(layer) + "</g>")
+        # the neighbours' copies of this layer make the edges wrap
+        body += [f'<use href="#layer{n}" x="{dx}" y="{dy}"/>'
+                 for dx in (-W, 0, W) for dy in (-H, 0, H) if dx or dy]
     write_svg(OUT, "Gameplay/Background/Background01", W, H, [], body)
 
 

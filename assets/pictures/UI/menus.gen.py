@@ -44,9 +44,9 @@ def transition_back():
 def main_logo():
     p = Pic(900, 420)
     # a soft burst behind the lettering
-    burst = p.radial([(0, "#ffe9a0", 0.6), (0.55, "#ffb347", 0.2), (1, "#ff8f38", 0)],
-                     cx=420, cy=175, r=230, units="userSpaceOnUse")
-    p.add(f'<path d="{rays(420, 175, 40, 240, 18, 9)}" fill="{burst}"/>')
+    burst = p.radial([(0, "#ffe9a0", 0.6), (0.6, "#ffb347", 0.22), (1, "#ff8f38", 0)],
+                     cx=420, cy=185, r=180, units="userSpaceOnUse")
+    p.add(f'<path d="{rays(420, 185, 40, 180, 18, 9)}" fill="{burst}"/>')
     # the Vorm: player 1's Speed Vorm sweeping under the title, head rising at the right
     path = [(70, 318), (190, 360), (330, 350), (470, 370), (610, 366), (720, 340),
             (792, 290), (826, 226)]
@@ -106,12 +106,12 @@ def fight_buttons():
             base = ("#ffe27a", "#f07a12")
         button_plate(p, 12, 10, 296, 84, look, r=30, base=base)
         y = 52 + (-2 if look == "hover" else 0)
-        # a pair of crossed player stripes on the left and right ends
-        for x, pl in ((44, 1), (276, 2)):
+        # the two players' colours at the ends
+        for x, pl in ((42, 1), (278, 2)):
             pal = PLAYERS[pl]
-            p.add(f'<circle cx="{x}" cy="{y}" r="15" fill="{pal["base"]}" stroke="{INK}" stroke-width="4"/>')
-            p.add(f'<circle cx="{x - 4}" cy="{y - 5}" r="4.5" fill="#ffffff" opacity="0.7"/>')
-        size = fit("FIGHT!", 56, 190)
+            p.add(f'<circle cx="{x}" cy="{y}" r="12" fill="{pal["base"]}" stroke="{INK}" stroke-width="4"/>')
+            p.add(f'<circle cx="{x - 3}" cy="{y - 4}" r="3.5" fill="#ffffff" opacity="0.7"/>')
+        size = fit("FIGHT!", 56, 176)
         p.title(160, y, "FIGHT!", size, fill="#ffffff", outline=INK, stroke=size * 0.2, shadow=False)
         p.save(OUT, f"UI/{name}")
 

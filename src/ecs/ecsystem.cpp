@@ -14,6 +14,7 @@
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "mk.h"
+#include "systems/animationsystem.h"
 
 float stepAccumulator = 0.0f;
 float frameDt = 0.0f;
@@ -191,9 +192,7 @@ void ECSystem::HideStartUpCanvases() {
 }
 
 bool RunsOnRealTime(const BaseSystem* system) {
-    // [Animations] return dynamic_cast<const AnimationSystem*>(system) != nullptr;
-    (void)system;
-    return false;
+    return dynamic_cast<const AnimationSystem*>(system) != nullptr;
 }
 
 void ECSystem::Update() {

@@ -1,0 +1,350 @@
+#include "systems/graphicssystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "components/components.h"
+#include "ecs/componentmanager.h"
+#include "ecs/ecsystem.h"
+#include "ecs/entity.h"
+#include "ecs/logger.h"
+#include "ecs/systemmanager.h"
+#include "mk.h"
+
+const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
+    {"P1SpeedVormHead", "Gameplay/Vorm Art/P1_SpeedVorm_Head.png"},
+    {"P1FlipVormHead", "Gameplay/Vorm Art/P1_FlipVorm_Head.png"},
+    {"P1ShootVormHead", "Gameplay/Vorm Art/P1_ShootVorm_Head.png"},
+    {"P2SpeedVormHead", "Gameplay/Vorm Art/P2_SpeedVorm_Head.png"},
+    {"P2FlipVormHead", "Gameplay/Vorm Art/P2_FlipVorm_Head.png"},
+    {"P2ShootVormHead", "Gameplay/Vorm Art/P2_ShootVorm_Head.png"},
+    {"P1SpeedVormBody", "Gameplay/Vorm Art/P1_SpeedVorm_Body.png"},
+    {"P1FlipVormBody", "Gameplay/Vorm Art/P1_FlipVorm_Body.png"},
+    {"P1ShootVormBody", "Gameplay/Vorm Art/P1_ShootVorm_Body.png"},
+    {"P2SpeedVormBody", "Gameplay/Vorm Art/P2_SpeedVorm_Body.png"},
+    {"P2FlipVormBody", "Gameplay/Vorm Art/P2_FlipVorm_Body.png"},
+    {"P2ShootVormBody", "Gameplay/Vorm Art/P2_ShootVorm_Body.png"},
+    {"P1SpeedVormTail", "Gameplay/Vorm Art/P1_SpeedVorm_Tail.png"},
+    {"P1FlipVormTail", "Gameplay/Vorm Art/P1_FlipVorm_Tail.png"},
+    {"P1ShootVormTail", "Gameplay/Vorm Art/P1_ShootVorm_Tail.png"},
+    {"P2SpeedVormTail", "Gameplay/Vorm Art/P2_SpeedVorm_Tail.png"},
+    {"P2FlipVormTail", "Gameplay/Vorm Art/P2_FlipVorm_Tail.png"},
+    {"P2ShootVormTail", "Gameplay/Vorm Art/P2_ShootVorm_Tail.png"},
+    {"Background01", "Gameplay/Background/Background01.png"},
+    {"Building01", "Gameplay/Background/Building01.png"},
+    {"Building02", "Gameplay/Background/Building02.png"},
+    {"Building03", "Gameplay/Background/Building03.png"},
+    {"Building04", "Gameplay/Background/Building04.png"},
+    {"Destroyed01", "Gameplay/Background/Building_Destroyed.png"},
+    {"Trail", "Gameplay/Particles/Trail.png"},
+    {"Rock", "Gameplay/Particles/Particle_Rock.png"},
+    {"Rocks", "Gameplay/Particles/Particle_Rocks_SpriteSheet.png"},
+    {"ExplosionParticle", "Gameplay/Particles/Particle_Explosion_SpriteSheet.png"},
+    {"VoidParticle", "Gameplay/Particles/Particle_Void_SpriteSheet.png"},
+    {"SparkParticle", "Gameplay/Particles/Particle_SparkExplosion_SpriteSheet.png"},
+    {"SparkParticleWhite", "Gameplay/Particles/Particle_SparkExplosionWhite_SpriteSheet.png"},
+    {"HitParticle", "Gameplay/Particles/Particle_Smoke_SpriteSheet.png"},
+    {"Moon", "Gameplay/Projectile_Moon.png"},
+    {"WinSprite", "Gameplay/HUD/WinSprite.png"},
+    {"LoseSprite", "Gameplay/HUD/LoseSprite.png"},
+    {"GrowthBarFill", "Gameplay/HUD/UI_GrowthBarFill.png"},
+    {"LeftBar", "Gameplay/HUD/UI_BarLeft.png"},
+    {"SmallLeftBar", "Gameplay/HUD/UI_BarLeftSmall.png"},
+    {"RightBar", "Gameplay/HUD/UI_BarRight.png"},
+    {"SmallRightBar", "Gameplay/HUD/UI_BarRightSmall.png"},
+    {"HUD", "Gameplay/HUD/UI_Bar.png"},
+    {"LifeR1", "Gameplay/HUD/UI_BarRightLife1.png"},
+    {"LifeR2", "Gameplay/HUD/UI_BarRightLife2.png"},
+    {"LifeR3", "Gameplay/HUD/UI_BarRightLife3.png"},
+    {"LifeL1", "Gameplay/HUD/UI_BarLeftLife1.png"},
+    {"LifeL2", "Gameplay/HUD/UI_BarLeftLife2.png"},
+    {"LifeL3", "Gameplay/HUD/UI_BarLeftLife3.png"},
+    {"UIGame_Paused", "Gameplay/HUD/UI_GamePaused.png"},
+    {"Countdown", "Gameplay/HUD/UI_BattleCountdown.png"},
+    {"UIHelpMenu", "Gameplay/HUD/UI_HelpMenu.png"},
+    {"PowerUpIconDamage", "Gameplay/PowerUps/PowerUpIcon_Damage.png"},
+    {"PowerUpIconHealth", "Gameplay/PowerUps/PowerUpIcon_Health.png"},
+    {"PowerUpIconInvul", "Gameplay/PowerUps/PowerUpIcon_Invul.png"},
+    {"PowerUpIconSpeed", "Gameplay/PowerUps/PowerUpIcon_Speed.png"},
+    {"PowerUpIcon", "Gameplay/PowerUps/PowerUpIcon.png"},
+    {"PowerUpTextStar", "Gameplay/PowerUps/PowerUpText_Star.png"},
+    {"PowerUpTextHealth", "Gameplay/PowerUps/PowerUpText_Health.png"},
+    {"PowerUpTextBoost", "Gameplay/PowerUps/PowerUpText_Boost.png"},
+    {"MouseCollider", "UI/MouseCollider.png"},
+    {"UIBack", "UI/UI_Back.png"},
+    {"UIBack_Hover", "UI/UI_Back_Hover.png"},
+    {"UIBack_Click", "UI/UI_Back_Click.png"},
+    {"MainMenuLogo", "UI/MainMenuLogo.png"},
+    {"TransitionBack", "UI/TransitionBack.png"},
+    {"Credits-Background", "UI/CreditsBackground.png"},
+    {"Confirm-Idle", "UI/Confirm-ButtonIdle-Icon.png"},
+    {"Confirm-Hover", "UI/Confirm-ButtonHover-Icon.png"},
+    {"Down-Idle", "UI/Arrow-Down-Idle.png"},
+    {"Down-Hover", "UI/Arrow-Down-Hover.png"},
+    {"Down-Click", "UI/Arrow-Down-Click.png"},
+    {"Up-Idle", "UI/Arrow-Up-Idle.png"},
+    {"Up-Hover", "UI/Arrow-Up-Hover.png"},
+    {"Up-Click", "UI/Arrow-Up-Click.png"},
+    {"Select-Banner", "UI/ChooseYourVorm-Banner.png"},
+    {"P1TurnTut", "UI/AD-Tutorial.png"},
+    {"P2TurnTut", "UI/LeftRight-Tutorial.png"},
+    {"P1AccelTut", "UI/WS-Tutorial.png"},
+    {"P2AccelTut", "UI/UpDown-Tutorial.png"},
+    {"P1SpecialTut", "UI/LShift-Tutorial.png"},
+    {"P2SpecialTut", "UI/RShift-Tutorial.png"},
+    // The credited team members' portraits.
+    {"PortraitSpeed", "UI/Portraits/PortraitSpeed.png"},
+    {"PortraitShoot", "UI/Portraits/PortraitShoot.png"},
+    {"PortraitFlip", "UI/Portraits/PortraitFlip.png"},
+    {"PortraitTeam", "UI/Portraits/PortraitTeam.png"},
+    {"HalvardSquareLogo", "UI/Portraits/HalvardSquareLogo.png"},
+    {"HalvardLogo", "UI/Halvardia.png"},
+    {"FmodLogo", "UI/Portraits/FmodSquareLogo.png"},
+    {"TeamLogo", "UI/TeamLogo.png"},
+    {"FMODLogoSplash", "UI/FMOD-Logo.png"},
+    {"ConfirmationLogo", "UI/ConfirmationImage.png"},
+};
+
+namespace {
+
+// Longest text printed: longer texts are cut to this many characters.
+constexpr std::size_t kMaxPrintedText = 99;
+
+// Reference speed of the Vorm glow: a head at this speed glows at 1.5 x its scale.
+constexpr float kGlowReferenceSpeed = 600.0f;
+
+}  // namespace
+
+GraphicsSystem::~GraphicsSystem() {
+    for (auto& entry : textureCatalogue) MKGfxTextureUnload(entry.second);
+    textureCatalogue.clear();
+    for (auto& entry : meshCache) MKGfxMeshFree(entry.second);
+    meshCache.clear();
+    if (textFont) MKGfxDestroyFont(textFont);
+    textFont = 0;
+    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_ENTITY_POOL_CHANGED>(this);
+}
+
+void GraphicsSystem::Initialize() {
+    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_ENTITY_POOL_CHANGED>(this, this);
+    textFont = MKGfxCreateFont("Arial", 30, false, false);
+    LoadCatalogue();
+}
+
+void GraphicsSystem::LoadCatalogue() {
+    for (const TextureCatalogueEntry& entry : kTextureCatalogue) {
+        const std::string path = resourceFolder + entry.file;
+        MKGfxTexture* texture = MKGfxTextureLoad(path.c_str());
+        // A picture that does not load leaves a null texture; the game goes on.
+        if (!texture) {
+            Logger* log = systemManager ? systemManager->logger : nullptr;
+            if (log)
+                log->Log("Error : texture %s did not load from file %s", entry.key, path.c_str());
+            else
+                std::printf("Error : texture %s did not load from file %s\n", entry.key, path.c_str());
+        }
+        textureCatalogue[entry.key] = texture;
+    }
+}
+
+void GraphicsSystem::OnEvent(const Events::EV_ENTITY_POOL_CHANGED&) {
+    RebuildLayers();
+    UpdateMatrices(FindCamera());
+}
+
+MKGfxTexture* GraphicsSystem::GetTexture(const char* key) const {
+    if (!key) return nullptr;
+    auto found = textureCatalogue.find(key);
+    return found == textureCatalogue.end() ? nullptr : found->second;
+}
+
+void GraphicsSystem::AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth,
+                                   float pixelHeight, float r, float g, float b, float a, int columns,
+                                   int rows) {
+    if (!draw) return;
+    const float frameW = pixelWidth / static_cast<float>(columns);
+    const float frameH = pixelHeight / static_cast<float>(rows);
+    float uScale = 1.0f, vScale = 1.0f;
+    if (columns > 1 || rows > 1) {
+        uScale = frameW / pixelWidth;
+        vScale = frameH / pixelHeight;
+    }
+    const float m = std::max(frameW, frameH);
+    draw->meshScale = m > 0.0f ? MKVec2{frameW / m, frameH / m} : MKVec2{0.0f, 0.0f};
+    draw->texture = texture;
+
+    // One quad per texture file: the first attachment fixes it for all later ones.
+    const std::string file = texture ? texture->fileName : "";
+    auto cached = meshCache.find(file);
+    if (cached != meshCache.end() && cached->second) {
+        draw->mesh = cached->second;
+    } else {
+        const float hw = draw->meshScale.x * 0.5f, hh = draw->meshScale.y * 0.5f;
+        const unsigned white = 0xFFFFFFFFu;
+        MKGfxMeshStart();
+        MKGfxTriAdd(-hw, -hh, white, 0.0f, vScale, hw, -hh, white, uScale, vScale, -hw, hh, white, 0.0f, 0.0f);
+        MKGfxTriAdd(hw, hh, white, uScale, 0.0f, -hw, hh, white, 0.0f, 0.0f, hw, -hh, white, uScale, vScale);
+        draw->mesh = MKGfxMeshEnd();
+        meshCache[file] = draw->mesh;
+    }
+
+    // From here on the transform's scale is the frame's size in world units.
+    if (draw->transform) {
+        draw->transform->scale.x *= m;
+        draw->transform->scale.y *= m;
+    }
+    draw->color = Color4{r, g, b, a};
+}
+
+void GraphicsSystem::AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b,
+                                        float a, int columns, int rows) {
+    MKGfxTexture* texture = GetTexture(key);
+    if (!texture) return;
+    int width = texture->width, height = texture->height;
+    ReadPngSize(texture->fileName, &width, &height);
+    AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, columns,
+                  rows);
+}
+
+CameraComponent* GraphicsSystem::FindCamera() const {
+    return componentManager ? componentManager->Head<CameraComponent>() : nullptr;
+}
+
+void GraphicsSystem::UpdateMatrices(CameraComponent* camera) {
+    if (!componentManager) return;
+    MKMtx33 view;
+    if (camera) {
+        // Camera view: zoom x rotation x translation (with the shake).
+        MKMtx33 zoom, rotation, translation;
+        MKMtx33Scale(&zoom, camera->zoom, camera->zoom);
+        MKMtx33Rot(&rotation, camera->rotation);
+        MKMtx33Trans(&translation, camera->translation.x + camera->shakeOffset.x,
+                     camera->translation.y + camera->shakeOffset.y);
+        MKMtx33Concat(&view, &rotation, &translation);
+        MKMtx33Concat(&view, &zoom, &view);
+    }
+    componentManager->ForEachComponentUnchecked<DrawComponent>([&](DrawComponent* draw) {
+        if (!draw->owner || !draw->owner->active || !draw->transform) return;
+        if (!draw->scaleMatrix || !draw->rotationMatrix || !draw->translationMatrix || !draw->worldMatrix) return;
+        const TransformComponent* t = draw->transform;
+        MKMtx33Scale(draw->scaleMatrix, t->scale.x * t->scaleMultiplier.x, t->scale.y * t->scaleMultiplier.y);
+        MKMtx33Rot(draw->rotationMatrix, t->rotation);
+        MKMtx33Trans(draw->translationMatrix, t->position.x, t->position.y);
+        MKMtx33Concat(draw->worldMatrix, draw->rotationMatrix, draw->scaleMatrix);
+        MKMtx33Concat(draw->worldMatrix, draw->translationMatrix, draw->worldMatrix);
+        if (camera) MKMtx33Concat(draw->worldMatrix, &view, draw->worldMatrix);
+    });
+}
+
+void GraphicsSystem::RebuildLayers() {
+    for (auto& layer : layers) layer.clear();
+    if (!componentManager) return;
+    componentManager->ForEachComponent<DrawComponent>([this](DrawComponent* draw) {
+        if (draw->layer < 0) return;
+        const std::size_t index = static_cast<std::size_t>(draw->layer);
+        if (layers.size() <= index) layers.resize(index + 1);
+        layers[index].push_back(draw);
+    });
+}
+
+void GraphicsSystem::UpdateGlow(float dt) {
+    if (!componentManager) return;
+    componentManager->ForEachComponent<BloomComponent>([dt](BloomComponent* bloom) {
+        if (bloom->pulsing) {
+            bloom->intensity += bloom->pulseDirection * bloom->pulseRate * dt;
+            if (bloom->intensity > bloom->pulseMax || bloom->intensity < bloom->pulseMin)
+                bloom->pulseDirection = -bloom->pulseDirection;
+        }
+        // A Vorm glows with its head's speed, the whole body alike.
+        VormHeadComponent* head = bloom->owner->GetComponent<VormHeadComponent>();
+        if (!head) return;
+        const PhysicsComponent* physics = head->owner ? head->owner->GetComponent<PhysicsComponent>() : nullptr;
+        const float speed = physics ? physics->speed : 0.0f;
+        bloom->intensity = speed / kGlowReferenceSpeed * bloom->intensityScale * 1.5f;
+        for (BaseEntity* piece : head->body)
+            if (BloomComponent* pieceBloom = piece ? piece->GetComponent<BloomComponent>() : nullptr)
+                pieceBloom->intensity = bloom->intensity;
+    });
+}
+
+std::vector<MKVec2> GraphicsSystem::GlowOffsets(const BloomComponent& bloom) {
+    std::vector<MKVec2> offsets;
+    for (int j = -bloom.radius; j <= bloom.radius; ++j)
+        for (int k = -(bloom.radius - 1); k <= bloom.radius - 1; ++k)
+            if (j != 0 || k != 0)
+                offsets.push_back(MKVec2{static_cast<float>(j) * bloom.spread, static_cast<float>(k) * bloom.spread});
+    return offsets;
+}
+
+void GraphicsSystem::Update(float dt) {
+    UpdateGlow(dt);
+    Render();
+}
+
+void GraphicsSystem::DrawSprite(DrawComponent* draw, const MKGfxTexture*& boundTexture, MKVec2& boundOffset) {
+    MKGfxSetBlendMode(MK_BLEND_MODE_BLEND);
+    MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+    MKGfxSetTintColor(draw->color.r, draw->color.g, draw->color.b, draw->color.a);
+    // Sprites of one sheet in a row share the binding when their frame matches.
+    if (draw->texture != boundTexture || draw->textureOffset.x != boundOffset.x ||
+        draw->textureOffset.y != boundOffset.y || !draw->texture) {
+        MKGfxTextureSet(draw->texture, draw->textureOffset.x, draw->textureOffset.y);
+        boundTexture = draw->texture;
+        boundOffset = draw->textureOffset;
+    }
+    MKGfxSetTextureMode(MK_TEXTURE_MODE_LINEAR);
+    MKGfxSetTransparency(1.0f);
+    MKGfxSetTransform(draw->worldMatrix);
+    MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
+
+    // Glow: additive copies around the sprite, in window pixels (not zoomed).
+    const BloomComponent* bloom = draw->owner->GetComponent<BloomComponent>();
+    if (!bloom) return;
+    for (const MKVec2& offset : GlowOffsets(*bloom)) {
+        MKMtx33 copy = *draw->worldMatrix;
+        copy.m[0][2] += offset.x;
+        copy.m[1][2] += offset.y;
+        MKGfxSetBlendMode(MK_BLEND_MODE_ADD);
+        MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+        MKGfxSetTintColor(draw->color.r, draw->color.g, draw->color.b, bloom->intensity * draw->color.a * 0.1f);
+        MKGfxTextureSet(draw->texture, draw->textureOffset.x, draw->textureOffset.y);
+        MKGfxSetTextureMode(MK_TEXTURE_MODE_LINEAR);
+        MKGfxSetTransform(&copy);
+        MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
+    }
+}
+
+void GraphicsSystem::DrawTexts() {
+    if (!componentManager) return;
+    const float halfW = (gMKWinMaxX - gMKWinMinX) / 2.0f;
+    const float halfH = (gMKWinMaxY - gMKWinMinY) / 2.0f;
+    componentManager->ForEachComponent<TextRendererComponent>([&](TextRendererComponent* text) {
+        if (!text->text) return;
+        char buffer[kMaxPrintedText + 1];
+        std::strncpy(buffer, text->text, kMaxPrintedText);
+        buffer[kMaxPrintedText] = '\0';
+        // textPosition counts from the window's bottom-left corner.
+        MKGfxPrint(textFont, buffer, static_cast<int>(text->textPosition.x - halfW),
+                   static_cast<int>(text->textPosition.y - halfH), text->color.r, text->color.g, text->color.b);
+    });
+}
+
+void GraphicsSystem::Render() {
+    UpdateMatrices(FindCamera());
+    RebuildLayers();
+    if (layers.empty()) return;
+
+    // Back to front: the highest layer first; layer 0 is never drawn.
+    for (std::size_t n = layers.size() - 1; n >= 1; --n) {
+        const MKGfxTexture* boundTexture = nullptr;
+        MKVec2 boundOffset{0.0f, 0.0f};
+        for (DrawComponent* draw : layers[n]) {
+            if (!draw->owner || !draw->owner->active || !draw->active || !draw->transform || !draw->mesh) continue;
+            DrawSprite(draw, boundTexture, boundOffset);
+        }
+    }
+
+    MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
+    DrawTexts();
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Faults the picture check must catch, on tiny PNG fixtures written here."""
+import os
+import struct
+import sys
+import tempfile
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_pictures  # noqa: E402
+
+
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+
+
+def encode(pixels, ftype=0):
+    """RGBA rows (lists of (r, g, b, a)) to PNG bytes, every row filtered with ftype."""
+    h, w = len(pixels), len(pixels[0])
+    raw, prev = b"", bytes(4 * w)
+    for row in pixels:
+        line = bytes(v for px in row for v in px)
+        out = bytearray()
+        for i, v in enumerate(line):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            pred = [0, a, b, (a + b) >> 1, paeth(a, b, c)][ftype]
+            out.append((v - pred) & 255)
+        raw += bytes([ftype]) + bytes(out)
+        prev = line
+    return (check_pictures.SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def image(w, h, fill=(255, 255, 255, 255)):
+    return [[fill] * w for _ in range(h)]
+
+
+def sheet(cols, rows, fw, fh, frame_px):
+    """A sheet whose frame n is filled with frame_px(n)."""
+    return [[frame_px((y // fh) * cols + x // fw) for x in range(cols * fw)]
+            for y in range(rows * fh)]
+
+
+CLEAR = (0, 0, 0, 0)
+
+
+class DecodeTest(unittest.TestCase):
+    def test_every_scanline_filter_round_trips(self):
+        varied = [[((x * 37 + y * 11) % 256, (x * y * 7) % 256, (255 - x * 13) % 256,
+                    (y * 90 + x) % 256) for x in range(6)] for y in range(4)]
+        # few distinct values: the Paeth predictor meets its tie cases
+        flat = [[((x * 3 + y * 7) % 5, (x * y) % 5, (x + 2 * y) % 5, 255 - (x * y + y) % 5)
+                 for x in range(7)]
+                for y in range(5)]
+        for pixels in (varied, flat):
+            want = [bytes(v for px in row for v in px) for row in pixels]
+            for ftype in range(5):
+                with self.subTest(filter=ftype, width=len(pixels[0])):
+                    with tempfile.NamedTemporaryFile(suffix=".png", delete=False) as f:
+                        f.write(encode(pixels, ftype))
+                    try:
+                        head, raw = check_pictures.read_png(f.name)
+                        rows, bpp = check_pictures.unfilter(head, raw)
+                    finally:
+                        os.remove(f.name)
+                    self.assertEqual(bpp, 4)
+                    self.assertEqual(rows, want)
+
+
+class CheckTest(unittest.TestCase):
+    def problems_for(self, rel, data):
+        with tempfile.TemporaryDirectory() as res:
+            path = os.path.join(res, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+            return [p for p in check_pictures.check(res) if p.startswith(rel + ":")]
+
+    def test_faults_are_reported(self):
+        good_moon = encode(image(480, 480))
+        cases = [
+            # name, path, file contents, expected words in the one problem line
+            ("wrong size", "Gameplay/Particles/Trail.png", encode(image(24, 24)),
+             "is 24 x 24, must be 16 x 16"),
+            ("not a PNG", "Gameplay/Particles/Trail.png", b"GIF89a" + bytes(40), "bad signature"),
+            ("cut short", "Gameplay/Projectile_Moon.png", good_moon[:len(good_moon) // 2],
+             "truncated"),
+            ("damaged byte", "Gameplay/Projectile_Moon.png",
+             good_moon[:40] + bytes([good_moon[40] ^ 0xFF]) + good_moon[41:], "CRC"),
+            ("frame left empty", "Gameplay/Particles/Particle_Void_SpriteSheet.png",
+             encode(sheet(5, 1, 64, 64, lambda n: CLEAR if n == 3 else (n * 40, 9, 9, 255))),
+             "frame 4 of 5 is fully transparent"),
+            ("head that never blinks", "Gameplay/Vorm Art/P2_FlipVorm_Head.png",
+             encode(image(256, 128, (200, 80, 20, 255))), "frame 2 is identical to frame 1"),
+            ("see-through cursor", "UI/MouseCollider.png",
+             encode([[CLEAR if (x, y) == (7, 7) else (0, 0, 0, 255) for x in range(8)]
+                     for y in range(8)]), "must be opaque, 1 pixel(s) are not"),
+        ]
+        for name, rel, data, words in cases:
+            with self.subTest(name):
+                found = self.problems_for(rel, data)
+                self.assertEqual(len(found), 1, found)
+                self.assertIn(words, found[0])
+
+    def test_correct_pictures_pass(self):
+        cases = [
+            ("plain picture", "Gameplay/Particles/Trail.png", encode(image(16, 16, CLEAR[:3] + (90,)))),
+            ("sheet of distinct frames", "Gameplay/Particles/Particle_Smoke_SpriteSheet.png",
+             encode(sheet(4, 1, 64, 64, lambda n: (255, 255, 255, 60 * n + 30)))),
+            ("opaque cursor", "UI/MouseCollider.png", encode(image(8, 8, (0, 0, 0, 255)))),
+        ]
+        for name, rel, data in cases:
+            with self.subTest(name):
+                self.assertEqual(self.problems_for(rel, data), [])
+
+    def test_missing_file_is_named(self):
+        with tempfile.TemporaryDirectory() as res:
+            problems = check_pictures.check(res)
+        self.assertIn("UI/Portraits/PortraitTeam.png: missing", problems)
+        self.assertEqual(len(problems), len(check_pictures.CATALOGUE))
+
+
+if __name__ == "__main__":
+    unittest.main()

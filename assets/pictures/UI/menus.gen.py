@@ -24,10 +24,13 @@ def back_buttons():
     for look, name in (("idle", "UI_Back"), ("hover", "UI_Back_Hover"), ("click", "UI_Back_Click")):
         p = Pic(440, 84)
         lift = button_plate(p, 10, 8, 420, 66, look, r=24)
-        # small end rivets leave the middle free for the game's text
-        for x in (34, 406):
+        # a fine inner border and small end rivets; the middle stays free for the game's text
+        p.add(rrect(19, 17 + lift, 402, 48, 16,
+                    'fill="none" stroke="#9aa4b8" stroke-width="1.5" opacity="0.7"'))
+        rivet = {"idle": "#aab3c6", "hover": "#ffc93f", "click": "#8f99ad"}[look]
+        for x in (36, 404):
             y = 41 + lift
-            p.add(f'<circle cx="{x}" cy="{y}" r="7" fill="#aab3c6" stroke="{INK}" stroke-width="3"/>',
+            p.add(f'<circle cx="{x}" cy="{y}" r="7" fill="{rivet}" stroke="{INK}" stroke-width="3"/>',
                   f'<circle cx="{x - 2}" cy="{y - 2}" r="2.2" fill="#ffffff"/>')
         p.save(OUT, f"UI/{name}")
 

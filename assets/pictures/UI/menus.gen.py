@@ -166,10 +166,11 @@ def select_banner():
 
 def confirmation():
     p = Pic(900, 300)
-    fill = p.linear([(0, "#fbfaf4"), (1, "#dde2ec")])
+    fill = p.linear([(0, "#36407a"), (1, "#161b3a")])
     p.add(f'<g filter="{p.shadow(0, 8, 7, 0.55)}">',
           rrect(40, 40, 820, 220, 46, f'fill="{fill}" stroke="{INK}" stroke-width="9"'), "</g>")
-    p.add(rrect(56, 54, 788, 70, 30, 'fill="#ffffff" opacity="0.7"'))
+    p.add(rrect(56, 56, 788, 188, 34, 'fill="none" stroke="#ffffff" stroke-width="3" opacity="0.35"'),
+          rrect(60, 60, 780, 60, 28, 'fill="#ffffff" opacity="0.1"'))
     # a warning sign on the left
     cx, cy = 150, 150
     tri = [(cx, cy - 70), (cx + 74, cy + 58), (cx - 74, cy + 58)]
@@ -178,7 +179,8 @@ def confirmation():
     p.add(rrect(cx - 9, cy - 32, 18, 56, 9, f'fill="{INK}"'),
           f'<circle cx="{cx}" cy="{cy + 40}" r="10" fill="{INK}"/>')
     size = fit("ARE YOU SURE?", 92, 580)
-    p.title(530, 150, "ARE YOU SURE?", size, fill="#ffffff", outline=INK, stroke=size * 0.2,
+    tfill = p.linear([(0, "#ffffff"), (1, "#ffe27a")], 0, 110, 0, 190, units="userSpaceOnUse")
+    p.title(530, 150, "ARE YOU SURE?", size, fill=tfill, outline=INK, stroke=size * 0.2,
             shadow=True)
     p.save(OUT, "UI/ConfirmationImage")
 

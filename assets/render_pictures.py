@@ -90,6 +90,14 @@ def render_all(sources, out, work, rsvg):
     except (OSError, ValueError):
         cache = {}
 
+    # a picture this driver rendered before whose source is gone would linger unnoticed
+    for rel in sorted(set(cache) - set(sources)):
+        stale = os.path.join(out, rel + ".png")
+        if os.path.exists(stale):
+            os.remove(stale)
+            print(f"render_pictures: removed {rel}.png (its source is gone)")
+        del cache[rel]
+
     jobs = []
     for rel, svg in sorted(sources.items()):
         with open(svg, "rb") as f:

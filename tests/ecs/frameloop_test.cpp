@@ -14,6 +14,7 @@
 #include "ecs/trackedalloc.h"
 #include "ecstesthelpers.h"
 #include "mk.h"
+#include "systems/animationsystem.h"
 
 namespace {
 
@@ -85,12 +86,23 @@ TEST_F(FrameLoop, AHitchIsCaughtUpInStepsOfAtMostOneFortyFifth) {
     EXPECT_FLOAT_EQ(system->dts[4], 1.0f / 60.0f);
 }
 
-TEST_F(FrameLoop, TimeScaleZeroStopsTheSystemsClock) {
+// Records the dt the frame loop hands the animation system.
+class RecordingAnimationSystem : public AnimationSystem {
+public:
+    void Update(float dt) override { dts.push_back(dt); }
+    std::vector<float> dts;
+};
+
+TEST_F(FrameLoop, TimeScaleZeroStopsEveryClockButTheAnimations) {
     JournalSystem* system = Add("s");
+    auto* animation = TRACKED_NEW(RecordingAnimationSystem);
+    game->systemManager->AddSystem(animation);
     timeScale = 0.0f;
     game->Update();
-    ASSERT_EQ(Passes(system), 1);
-    EXPECT_EQ(system->dts[0], 0.0f);
+    timeScale = 0.5f;
+    game->Update();
+    EXPECT_EQ(system->dts, (std::vector<float>{0.0f, 0.5f / 60.0f}));
+    EXPECT_EQ(animation->dts, (std::vector<float>{1.0f / 60.0f, 1.0f / 60.0f}));
     EXPECT_FLOAT_EQ(frameDt, 1.0f / 60.0f);
 }
 

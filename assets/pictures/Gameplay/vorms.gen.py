@@ -24,10 +24,11 @@ def eye(cx, cy, rx, ry, pal, closed, look=4.0, tilt=0.0, brow=None):
     out = []
     t = f' transform="rotate({tilt} {cx} {cy})"'
     if closed:
-        out.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{pal["dark"]}"'
+        # a lid in the skin's light tone with a dark lash line across it
+        out.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{pal["light"]}"'
                    f' stroke="{pal["outline"]}" stroke-width="3"{t}/>')
-        out.append(f'<path d="M {cx - rx * 0.9} {cy} Q {cx} {cy + ry * 0.9} {cx + rx * 0.9} {cy}" '
-                   f'fill="none" stroke="{pal["outline"]}" stroke-width="3.5" '
+        out.append(f'<path d="M {cx - rx * 0.95} {cy} Q {cx} {cy + ry * 1.1} {cx + rx * 0.95} {cy}" '
+                   f'fill="none" stroke="{pal["outline"]}" stroke-width="4" '
                    f'stroke-linecap="round"{t}/>')
     else:
         out.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="#ffffff"'

@@ -70,8 +70,10 @@ def collect_sources(src, work):
             for name in files:
                 os.remove(os.path.join(folder, name))
         # absolute paths: the generator runs in its own folder, so relative ones would break
+        # no byte-code caches written into the source tree
         result = subprocess.run([sys.executable, os.path.abspath(gen), os.path.abspath(out)],
-                                cwd=os.path.dirname(os.path.abspath(gen)))
+                                cwd=os.path.dirname(os.path.abspath(gen)),
+                                env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
         if result.returncode != 0:
             sys.exit(f"render_pictures: generator {gen} failed")
         for folder, _, files in os.walk(out):

@@ -151,7 +151,11 @@ def bars():
         x0, x1 = (480, 960) if player == 1 else (0, 480)
         edge = x1 - 6 if player == 1 else x0
         p = Pic(960, 28)
-        p.add(bar(p, x0, x1, 0, 28, pal, pal["light"], pal["base"], pal["dark"]))
+        # player 1's bar is the darker one and player 2's the lighter one, so the two also
+        # read apart in greyscale (besides stripes against dots)
+        tones = ((pal["base"], pal["dark"], pal["deep"]) if player == 1
+                 else (pal["light"], pal["base"], pal["dark"]))
+        p.add(bar(p, x0, x1, 0, 28, pal, *tones))
         p.add(f'<rect x="{edge}" y="0" width="6" height="28" fill="{pal["light"]}" opacity="0.9"/>')
         p.save(OUT, HUD + f"UI_Bar{side}")
         # the skill charge: the player's bright accent colour, under the growth bar

@@ -164,8 +164,12 @@ def bars():
         p.add(bar(p, x0, x1, y0, y1, None, pal["light"], pal["accent"], pal["accent"], pattern=False))
         p.add(f'<rect x="{edge}" y="{y0}" width="6" height="12" fill="#ffffff" opacity="0.9"/>')
         p.save(OUT, HUD + f"UI_Bar{side}Small")
+    # the neutral fill: silver with soft diagonal sheen bands and a darker lower lip
     p = Pic(960, 28)
     p.add(bar(p, 0, 960, 0, 28, None, "#ffffff", "#dfe4ee", "#9aa4b8", pattern=False))
+    sheen = "".join(f'<path d="M {x} 0 l 14 0 l -9 28 l -14 0 Z" fill="#ffffff" opacity="0.45"/>'
+                    for x in range(10, 980, 40))
+    p.add(sheen, '<rect x="0" y="24" width="960" height="4" fill="#6f7a90" opacity="0.6"/>')
     p.save(OUT, HUD + "UI_GrowthBarFill")
 
 

@@ -74,6 +74,9 @@ public:
     int losingPlayer = 0;      // player whose last life was lost
 
 private:
+    // Deletes both Vorms and builds them again; with clearArena also removes
+    // pick-ups, ends particles and resets the buildings.
+    void Rebuild(bool clearArena);
     void Ram(BaseEntity* attacker, BaseEntity* struckSegment);
     void HeadOn(BaseEntity* first, BaseEntity* second);
     void BlinkStep(float dt);

@@ -1,0 +1,51 @@
+#include "systems/projectilesystem.h"
+
+#include "components/components.h"
+#include "ecs/ecsystem.h"
+#include "ecs/entitymanager.h"
+#include "mk.h"
+#include "systems/collisiongroups.h"
+#include "systems/graphicssystem.h"
+
+ProjectileSystem::ProjectileSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
+
+ProjectileSystem::~ProjectileSystem() {
+    if (!eventManager) return;
+    eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
+    eventManager->Unsubscribe<Events::EV_CREATE_PROJECTILE>(this);
+}
+
+void ProjectileSystem::Initialize() {
+    eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    eventManager->Subscribe<Events::EV_CREATE_PROJECTILE>(this, this);
+}
+
+void ProjectileSystem::OnEvent(const Events::EV_CREATE_PROJECTILE& event) {
+    BaseEntity* projectile = entityManager->NewEntity(EntityKind::Projectile, event.textureKey);
+    if (!projectile) return;
+    TransformComponent* t = projectile->GetComponent<TransformComponent>();
+    PhysicsComponent* p = projectile->GetComponent<PhysicsComponent>();
+    t->position = *event.position;  // copied: the projectile flies on its own
+    t->rotation = event.rotation;
+    t->scale = MKVec2{event.scale, event.scale};
+    p->velocity = *event.velocity;
+    p->transform = t;
+    p->speed = event.speed;
+    projectile->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::Projectile);
+
+    DrawComponent* draw = projectile->GetComponent<DrawComponent>();
+    if (graphics && draw) graphics->AttachTextureByKey(draw, event.textureKey, 1.0f, 1.0f, 1.0f, 1.0f, 1, 1);
+}
+
+void ProjectileSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
+    CollisionComponent* a = event.first;
+    CollisionComponent* b = event.second;
+    if (a && b && !a->groups.empty() && !b->groups.empty() && a->groups[0] == CollisionGroup::Projectile &&
+        (b->groups[0] == CollisionGroup::P1Body || b->groups[0] == CollisionGroup::P2Body) && a->enabled) {
+        // A projectile ends in the first body it strikes; heads and buildings
+        // let it through.
+        entityManager->MarkForDeletion(a->owner);
+        a->enabled = false;
+    }
+    eventManager->Emit(Events::EV_ENTITY_POOL_CHANGED{});
+}

@@ -166,7 +166,7 @@ def explosion():
     f3.append('<circle cx="32" cy="33" r="6" fill="#ff7a1a" opacity="0.7" filter="url(#soft)"/>')
 
     f4 = ['<g filter="url(#softer)" opacity="0.45">']
-    f4 += puffs(rng, 32, 32, 21, 9, 10, "#7a726c")
+    f4 += puffs(rng, 32, 32, 18, 9, 9, "#7a726c")
     f4.append('<circle cx="32" cy="32" r="14" fill="#8a827c"/></g>')
     f4 += [f'<circle cx="{32 + rng.uniform(-18, 18):.1f}" cy="{32 + rng.uniform(-18, 18):.1f}" '
            f'r="1.3" fill="#ffb05a" opacity="0.8"/>' for _ in range(4)]
@@ -188,12 +188,12 @@ def void():
     for i, r in enumerate(radii):
         f = []
         # the outer haze ring pulls in, frame by frame
-        f.append(f'<circle cx="32" cy="32" r="{r + 3}" fill="url(#haze)" filter="url(#soft)"/>')
+        f.append(f'<circle cx="32" cy="32" r="{min(r + 3, 26)}" fill="url(#haze)" filter="url(#soft)"/>')
         # streaks spiralling inward
         n = 10
         for k in range(n):
             a = 2 * math.pi * k / n + i * 0.35
-            r0, r1 = r + 6 - i, max(r * 0.45, 2)
+            r0, r1 = min(r + 6 - i, 27), max(r * 0.45, 2)
             x0, y0 = 32 + r0 * math.cos(a), 32 + r0 * math.sin(a)
             x1, y1 = 32 + r1 * math.cos(a + 0.5), 32 + r1 * math.sin(a + 0.5)
             f.append(f'<path d="M {x0:.1f} {y0:.1f} Q {32 + (r0 + r1) / 2 * math.cos(a + 0.15):.1f} '
@@ -211,7 +211,7 @@ def void():
         # motes being swallowed
         for _ in range(6):
             a = rng.uniform(0, 2 * math.pi)
-            d = rng.uniform(r * 0.6, r + 4)
+            d = rng.uniform(r * 0.6, min(r + 4, 27))
             f.append(f'<circle cx="{32 + d * math.cos(a):.1f}" cy="{32 + d * math.sin(a):.1f}" '
                      f'r="1.2" fill="#f0d8ff" opacity="0.8"/>')
         frames.append(f)
@@ -226,7 +226,7 @@ def sparks(name, core, mid, tip):
             for k in range(12)]
     defs = [blur("soft", 0.8), radial("flash", [(0, core), (0.5, mid, 0.8), (1, mid, 0)])]
     frames = []
-    spans = [(1, 7), (3, 11), (6, 14), (10, 15), (13, 15.5)]
+    spans = [(1, 6.5), (3, 10), (5.5, 12.5), (9, 13.5), (12, 13.5)]
     widths = [2.6, 2.4, 2.0, 1.5, 1.1]
     for i, (r0, r1) in enumerate(spans):
         f = []
@@ -235,7 +235,7 @@ def sparks(name, core, mid, tip):
                      f'filter="url(#soft)"/>')
         for a, s in rays:
             x0, y0 = 16 + r0 * s * math.cos(a), 16 + r0 * s * math.sin(a)
-            x1, y1 = 16 + min(r1 * s, 15.4) * math.cos(a), 16 + min(r1 * s, 15.4) * math.sin(a)
+            x1, y1 = 16 + min(r1 * s, 13.2) * math.cos(a), 16 + min(r1 * s, 13.2) * math.sin(a)
             if i < 4:
                 f.append(f'<line x1="{x0:.2f}" y1="{y0:.2f}" x2="{x1:.2f}" y2="{y1:.2f}" '
                          f'stroke="{mid}" stroke-width="{widths[i] + 1}" stroke-linecap="round" '
@@ -257,7 +257,7 @@ def smoke():
                    cx=0.45, cy=0.4, r=0.6, fx=0.35, fy=0.3)]
     frames = []
     for i, (r, blobs, size, op) in enumerate(((9, 7, 9, 1.0), (15, 9, 10, 0.95),
-                                              (21, 10, 9.5, 0.8), (25, 11, 8, 0.5))):
+                                              (20, 10, 9, 0.8), (22, 11, 7.5, 0.5))):
         f = [f'<g opacity="{op}" filter="url(#soft)">']
         ring = puffs(rng, 32, 32, r, blobs, size, "url(#puff)",
                      extra=' stroke="#b8bfc8" stroke-width="1.2"')

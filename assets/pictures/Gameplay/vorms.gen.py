@@ -53,12 +53,12 @@ def speed_head(pal, blink):
     for s in (1, -1):
         def y(v):
             return 64 + s * (v - 64)
-        d = (f"M 70 {y(36)} Q 46 {y(8)} 10 {y(2)} Q 28 {y(22)} 26 {y(44)} Z")
+        d = (f"M 70 {y(36)} Q 46 {y(10)} 10 {y(6)} Q 28 {y(24)} 26 {y(44)} Z")
         body.append(outlined(d, "url(#fin)", pal, 5))
-        body.append(f'<path d="M 58 {y(30)} Q 40 {y(14)} 20 {y(8)}" fill="none" '
+        body.append(f'<path d="M 58 {y(30)} Q 40 {y(16)} 20 {y(11)}" fill="none" '
                     f'stroke="{pal["light"]}" stroke-width="3" opacity="0.7"/>')
-    d = ("M 123 64 C 119 44 98 29 68 28 C 38 27 14 40 11 64 "
-         "C 14 88 38 101 68 100 C 98 99 119 84 123 64 Z")
+    d = ("M 121 64 C 117 44 98 29 68 28 C 38 27 14 40 11 64 "
+         "C 14 88 38 101 68 100 C 98 99 117 84 121 64 Z")
     streaks = "".join(
         f'<path d="M {x0} {64 + s * yy} L {x1} {64 + s * (yy - 2)}" stroke="{pal["light"]}" '
         f'stroke-width="4.5" stroke-linecap="round" opacity="0.9"/>'
@@ -67,7 +67,7 @@ def speed_head(pal, blink):
     defs += pd
     body += pb
     # nose ridge and nostrils
-    body.append(f'<path d="M 104 64 L 121 64" stroke="{pal["outline"]}" stroke-width="3" '
+    body.append(f'<path d="M 104 64 L 119 64" stroke="{pal["outline"]}" stroke-width="3" '
                 f'stroke-linecap="round" opacity="0.6"/>')
     for s in (1, -1):
         body.append(f'<ellipse cx="112" cy="{64 + s * 7}" rx="3" ry="2" fill="{pal["outline"]}"/>')
@@ -83,18 +83,18 @@ def shoot_head(pal, mouth_open):
     defs.append(linear("metal", [(0, "#eef3f8"), (0.5, "#a9b5c4"), (1, "#566273")], 0, 0, 0, 1))
     defs.append(radial("core", [(0, "#fffbe0"), (0.5, "#ffd34a"), (1, "#ff8a00")]))
     # cannon snout: a stout metal barrel with a muzzle ring, half buried in the round head
-    body.append(f'<rect x="70" y="43" width="44" height="42" rx="8" fill="url(#metal)" '
+    body.append(f'<rect x="68" y="43" width="44" height="42" rx="8" fill="url(#metal)" '
                 f'stroke="{pal["outline"]}" stroke-width="{OUTLINE_W}"/>')
-    body.append(f'<rect x="102" y="35" width="22" height="58" rx="9" fill="url(#metal)" '
+    body.append(f'<rect x="99" y="35" width="21" height="58" rx="9" fill="url(#metal)" '
                 f'stroke="{pal["outline"]}" stroke-width="{OUTLINE_W}"/>')
-    body.append('<path d="M 109 41 L 109 87" stroke="#ffffff" stroke-width="3" opacity="0.7"/>')
+    body.append('<path d="M 106 41 L 106 87" stroke="#ffffff" stroke-width="3" opacity="0.7"/>')
     if mouth_open:
         # the muzzle jaws part and the charged moon glows between them
-        body.append(f'<rect x="104" y="50" width="23" height="28" rx="5" fill="#2a1a06" '
+        body.append(f'<rect x="101" y="50" width="22" height="28" rx="5" fill="#2a1a06" '
                     f'stroke="{pal["outline"]}" stroke-width="3"/>')
-        body.append('<circle cx="116" cy="64" r="11" fill="url(#core)"/>')
+        body.append('<circle cx="112" cy="64" r="11" fill="url(#core)"/>')
     else:
-        body.append(f'<path d="M 110 64 L 125 64" stroke="{pal["outline"]}" stroke-width="4" '
+        body.append(f'<path d="M 107 64 L 121 64" stroke="{pal["outline"]}" stroke-width="4" '
                     f'stroke-linecap="round"/>')
     d = ellipse_path(52, 64, 44, 44)
     pd, pb = plate(d, pal, "skin", "clip", (8, 20, 96, 108))
@@ -169,7 +169,7 @@ def speed_body(pal):
     for s in (1, -1):
         def y(v):
             return 56 + s * (v - 56)
-        d = f"M 40 {y(26)} Q 70 {y(8)} 98 {y(4)} Q 86 {y(20)} 80 {y(34)} Z"
+        d = f"M 40 {y(26)} Q 70 {y(10)} 98 {y(7)} Q 86 {y(22)} 80 {y(34)} Z"
         body.append(outlined(d, "url(#fin)", pal, 5))
     d = ellipse_path(56, 56, 46, 36)
     chev = (f'<path d="M 66 40 L 48 56 L 66 72" fill="none" stroke="{pal["light"]}" '
@@ -220,7 +220,7 @@ def speed_tail(pal):
     defs, body = [], []
     defs.append(linear("fin", [(0, pal["accent"]), (1, pal["accent_dark"])], 0, 0, 1, 1))
     # forked tail fin at the tip
-    fork = "M 78 56 L 108 26 L 100 56 L 108 86 Z"
+    fork = "M 78 56 L 105 26 L 98 56 L 105 86 Z"
     body.append(outlined(fork, "url(#fin)", pal, 5))
     d = "M 12 56 C 12 30 34 22 54 30 L 96 52 Q 100 56 96 60 L 54 82 C 34 90 12 82 12 56 Z"
     streak = (f'<path d="M 30 48 L 80 52" stroke="{pal["light"]}" stroke-width="4" '

@@ -48,7 +48,10 @@ MKGfxTexture* MakeTexture(const void* pixels, int width, int height, const char*
 // the closed form gives the same result without looping on huge values.
 float FoldOffset(float offset) {
   if (!isfinite(offset)) return offset > 0.0f ? 0.0f : offset;
-  if (offset > 1.0f) offset -= ceilf(offset - 1.0f);
+  if (offset > 1.0f) {
+    double u = offset;
+    offset = (float)(u - ceil(u - 1.0));
+  }
   return offset;
 }
 

@@ -1,0 +1,468 @@
+// Drawing through the kit's two programs, read back from the back buffer.
+#include <SDL.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "kit_window.h"
+#include "mkinternal.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+const unsigned kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
+
+// Writes an RGBA PNG of the given 0xAARRGGBB pixels, rows top first.
+std::string WritePng(const std::string& path, int w, int h, const std::vector<unsigned>& argb) {
+  std::vector<unsigned char> rgba;
+  for (unsigned c : argb)
+    rgba.insert(rgba.end(), {(unsigned char)(c >> 16), (unsigned char)(c >> 8), (unsigned char)c,
+                             (unsigned char)(c >> 24)});
+  EXPECT_NE(stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4), 0) << path;
+  return path;
+}
+
+std::string TempPath(const std::string& name) { return ::testing::TempDir() + name; }
+
+using ColourProgram = KitWindowTest;
+
+TEST_F(ColourProgram, BlendColourTintAndTransparency) {
+  const struct {
+    const char* what;
+    unsigned vertex;
+    float blend[4], tint[4], transparency;
+    int r, g, b;
+  } cases[] = {
+      {"blend alpha 0 leaves colours", 0xFF336699u, {1, 0, 0, 0}, {1, 1, 1, 1}, 1, 0x33, 0x66, 0x99},
+      {"blend alpha 1 replaces them", 0xFF336699u, {1, 0, 0, 1}, {1, 1, 1, 1}, 1, 255, 0, 0},
+      {"blend alpha weighs", kBlue, {1, 0, 0, 0.5f}, {1, 1, 1, 1}, 1, 128, 0, 128},
+      {"tint multiplies", kWhite, {0, 0, 0, 0}, {0.5f, 1, 0.25f, 1}, 1, 128, 255, 64},
+      {"transparency scales alpha", kWhite, {0, 0, 0, 0}, {1, 1, 1, 1}, 0.5f, 128, 128, 128},
+      {"vertex and tint alpha multiply", 0x80FFFFFFu, {0, 0, 0, 0}, {1, 1, 1, 0.5f}, 1, 64, 64, 64},
+  };
+  MKGfxSetBlendMode(MK_BLEND_MODE_BLEND);  // over the black frame
+  int x = -900;
+  for (const auto& c : cases) {
+    MKGfxVertexList* quad = MakeQuad(40, 40, c.vertex);
+    MKGfxSetPosition((float)x, 0);
+    MKGfxSetBlendColor(c.blend[0], c.blend[1], c.blend[2], c.blend[3]);
+    MKGfxSetTintColor(c.tint[0], c.tint[1], c.tint[2], c.tint[3]);
+    MKGfxSetTransparency(c.transparency);
+    MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+    EXPECT_TRUE(ColourNear(PixelAt((float)x, 0), c.r, c.g, c.b)) << c.what;
+    MKGfxMeshFree(quad);
+    x += 100;
+  }
+}
+
+TEST_F(ColourProgram, VertexColourWordsUploadAsFloats) {
+  MKGfxVertexAdd(0, 0, kGreen, 0, 0);
+  MKGfxVertexAdd(0, 0, 0x80FF0000u, 0, 0);
+  MKGfxVertexList* mesh = MKGfxMeshEnd();
+  ASSERT_EQ(mesh->vertexCount, 2u);
+  float colours[8];
+  glBindBuffer(GL_ARRAY_BUFFER, mesh->buffers[1]);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(colours), colours);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  const float expected[8] = {0, 1, 0, 1, 1, 0, 0, 128.0f / 255.0f};
+  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(colours[i], expected[i]) << i;
+  MKGfxMeshFree(mesh);
+}
+
+TEST_F(ColourProgram, BuildBufferStartsOverAndNeverOverflows) {
+  MKGfxVertexList* quad = MakeQuad(100, 100, kGreen);
+  EXPECT_EQ(quad->vertexCount, 6u);  // two triangles
+  EXPECT_EQ(MKGfxMeshBuildCount(), 0u);
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  // Both triangles are filled: a point near each of the opposite corners.
+  EXPECT_TRUE(ColourNear(PixelAt(45, -45), 0, 255, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(-45, 45), 0, 255, 0));
+  MKGfxMeshFree(quad);
+
+  for (int i = 0; i < MK_MESH_BUILD_CAPACITY + 10; ++i) MKGfxVertexAdd((float)i, 0, kRed, 0, 0);
+  EXPECT_EQ(MKGfxMeshBuildCount(), (uint32_t)MK_MESH_BUILD_CAPACITY);
+  MKGfxReset();
+  EXPECT_EQ(MKGfxMeshBuildCount(), 0u);
+
+  MKGfxVertexList* empty = MKGfxMeshEnd();
+  EXPECT_EQ(empty->vertexCount, 0u);
+  MKGfxMeshDraw(empty, MK_MESH_DRAW_TRIANGLES);
+  MKGfxMeshFree(empty);
+}
+
+TEST_F(ColourProgram, InvalidDrawModeReportsAndDrawsNothing) {
+  MKGfxVertexList* quad = MakeQuad(100, 100, kWhite);
+  ::testing::internal::CaptureStdout();
+  MKGfxMeshDraw(quad, 7);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Mesh Draw Mode 7 is invalid!\n");
+  EXPECT_TRUE(ColourNear(PixelAt(0, 0), 0, 0, 0));
+  MKGfxMeshFree(quad);
+}
+
+TEST_F(ColourProgram, CameraMovesTheVisibleRectangle) {
+  MKGfxSetCamPosition(100, -50);
+  EXPECT_FLOAT_EQ(gMKWinMinX, -860.0f);
+  EXPECT_FLOAT_EQ(gMKWinMaxY, 490.0f);
+  SetProjectionAndViewMatrices();  // the mode did not change: upload explicitly
+  MKGfxVertexList* quad = MakeQuad(10, 10, kRed);
+  MKGfxSetPosition(100, -50);
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  EXPECT_TRUE(ColourNear(PixelAt(0, 0), 255, 0, 0));  // the camera point is the centre
+  MKGfxSetPosition(0, 0);
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  EXPECT_TRUE(ColourNear(PixelAt(-100, 50), 255, 0, 0));
+  MKGfxMeshFree(quad);
+}
+
+TEST_F(ColourProgram, WorldCornersAndTransform) {
+  MKGfxVertexList* quad = MakeQuad(4, 4, kGreen);
+  MKMtx33 m;
+  MKMtx33Trans(&m, 958, 538);  // top-right corner of the visible world
+  MKGfxSetTransform(&m);
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  EXPECT_TRUE(ColourNear(PixelAt(959, 539), 0, 255, 0));
+  const float rowMajor[16] = {1, 0, 0, -958, 0, 1, 0, -538, 0, 0, 1, 0, 0, 0, 0, 1};
+  MKGfxSetTransform3D(rowMajor);
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  EXPECT_TRUE(ColourNear(PixelAt(-960, -540), 0, 255, 0));
+  MKGfxMeshFree(quad);
+}
+
+TEST_F(ColourProgram, UniformSettersWithoutProgramChangeNothing) {
+  MKGfxSetRenderMode(MK_RENDER_MODE_NONE);
+  MKGfxSetBlendColor(1, 0, 0, 1);  // would stop the process on a GL error
+  MKGfxSetTintColor(1, 0, 0, 1);
+  MKGfxSetPosition(5, 5);
+  MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
+  float blend[4];
+  ReadUniform("uBlendColor", blend);
+  EXPECT_EQ(blend[3], 0.0f);
+}
+
+using TextureProgram = KitWindowTest;
+
+TEST_F(TextureProgram, ImageTopRowIsAtTheTopOfTheQuad) {
+  std::string path = WritePng(TempPath("kit_corners.png"), 2, 2, {kRed, kGreen, kBlue, kWhite});
+  MKGfxTexture* tex = MKGfxTextureLoad(path.c_str());
+  ASSERT_NE(tex, nullptr);
+  EXPECT_STREQ(tex->fileName, path.c_str());
+  MKGfxVertexList* quad = MakeQuad(200, 200, kWhite);
+  MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  MKGfxTextureSet(tex, 0, 0);
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  EXPECT_TRUE(ColourNear(PixelAt(-50, 50), 255, 0, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(50, 50), 0, 255, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(-50, -50), 0, 0, 255));
+  EXPECT_TRUE(ColourNear(PixelAt(50, -50), 255, 255, 255));
+  MKGfxMeshFree(quad);
+  MKGfxTextureUnload(tex);
+}
+
+TEST_F(TextureProgram, BlendColourKeepsTextureAlpha) {
+  const unsigned halfRed = 0x80FF0000u;
+  MKGfxTexture* tex = MKGfxTextureLoadFromMemory("\xFF\x00\x00\x80", 1, 1);
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->fileName[0], '\0');
+  MKGfxVertexList* quad = MakeQuad(40, 40, halfRed);
+  MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  MKGfxSetBlendMode(MK_BLEND_MODE_BLEND);
+  MKGfxTextureSet(tex, 0, 0);
+  MKGfxSetBlendColor(0, 1, 0, 1);
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  EXPECT_TRUE(ColourNear(PixelAt(0, 0), 0, 128, 0));
+  MKGfxMeshFree(quad);
+  MKGfxTextureUnload(tex);
+}
+
+TEST_F(TextureProgram, OffsetFoldsOnceAboveOne) {
+  // Four texels across: red, green, blue, white.
+  const unsigned char row[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  MKGfxTexture* tex = MKGfxTextureLoadFromMemory(row, 4, 1);
+  MKGfxVertexList* quad = MakeQuad(400, 40, kWhite);
+  MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  const struct {
+    float offset;
+    float x;  // quad u = (x + 200) / 400
+    int r, g, b;
+  } cases[] = {
+      {0.25f, -150, 0, 255, 0},        // u 0.125 + 0.25: second texel
+      {0.25f, 150, 255, 0, 0},         // u 0.875 + 0.25 = 1.125 folds to the first texel
+      {2.25f, 150, 255, 0, 0},         // whole turns are taken off first
+      {-0.25f, -150, 255, 255, 255},   // negative offsets are not folded; wrapping repeats
+  };
+  for (const auto& c : cases) {
+    MKGfxTextureSet(tex, c.offset, 0);
+    MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+    EXPECT_TRUE(ColourNear(PixelAt(c.x, 0), c.r, c.g, c.b)) << c.offset << " at " << c.x;
+  }
+  const struct {
+    float u, v, foldedU, foldedV;
+  } folds[] = {{2.5f, -0.25f, 0.5f, -0.25f}, {1.0f, 3.0f, 1.0f, 1.0f}, {1e9f, 0.5f, 1.0f, 0.5f}};
+  for (const auto& f : folds) {
+    MKGfxTextureSet(tex, f.u, f.v);
+    float uv[2];
+    ReadUniform("uTextureOffset", uv);
+    EXPECT_FLOAT_EQ(uv[0], f.foldedU) << f.u;
+    EXPECT_FLOAT_EQ(uv[1], f.foldedV) << f.v;
+  }
+  MKGfxMeshFree(quad);
+  MKGfxTextureUnload(tex);
+}
+
+TEST_F(TextureProgram, LoadKeepsSizeAndRejectsBadFiles) {
+  std::string big = WritePng(TempPath("kit_300x200.png"), 300, 200,
+                             std::vector<unsigned>(300 * 200, kBlue));
+  MKGfxTexture* tex = MKGfxTextureLoad(big.c_str());
+  ASSERT_NE(tex, nullptr);
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, *tex->name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  GLint filter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+  EXPECT_EQ(filter, GL_NEAREST);
+  ::testing::internal::CaptureStdout();
+  MKGfxSetTextureMode(5);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Unsupported texture mode!\n");
+  MKGfxSetTextureMode(MK_TEXTURE_MODE_LINEAR);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+  EXPECT_EQ(filter, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(w, 300);  // not enlarged to a power of two
+  EXPECT_EQ(h, 200);
+  MKGfxTextureUnload(tex);
+
+  // Paths of exactly 255 characters load; 256 or more give null.
+  std::string dir = ::testing::TempDir();
+  std::string p255 = dir + std::string(255 - dir.size() - 4, 'a') + ".png";
+  std::string p256 = dir + std::string(256 - dir.size() - 4, 'b') + ".png";
+  WritePng(p255, 1, 1, {kRed});
+  WritePng(p256, 1, 1, {kRed});
+  ASSERT_EQ(p255.size(), 255u);
+  MKGfxTexture* ok = MKGfxTextureLoad(p255.c_str());
+  EXPECT_NE(ok, nullptr);
+  MKGfxTextureUnload(ok);
+  EXPECT_EQ(MKGfxTextureLoad(p256.c_str()), nullptr);
+
+  std::string junk = TempPath("kit_junk.png");
+  FILE* f = fopen(junk.c_str(), "wb");
+  fputs("\x89PNG not really", f);
+  fclose(f);
+  EXPECT_EQ(MKGfxTextureLoad(junk.c_str()), nullptr);
+  EXPECT_EQ(MKGfxTextureLoad(TempPath("kit_missing.png").c_str()), nullptr);
+  EXPECT_EQ(MKGfxTextureLoad(nullptr), nullptr);
+  MKGfxTextureUnload(nullptr);
+  unlink(p255.c_str());
+  unlink(p256.c_str());
+}
+
+TEST_F(TextureProgram, CaptureWritesTheBackBufferTopRowFirst) {
+  MKGfxVertexList* quad = MakeQuad(1920, 540, kRed);
+  MKGfxSetPosition(0, 270);  // upper half red, lower half stays black
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  MKGfxMeshFree(quad);
+  std::string path = TempPath("kit_capture.png");
+  unlink(path.c_str());
+  PlatRequestCapture(path.c_str());
+  MKGfxEnd();
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+  EXPECT_EQ(pixels[0], 255);  // top-left is red
+  EXPECT_EQ(pixels[1], 0);
+  size_t last = ((size_t)1079 * 1920) * 4;
+  EXPECT_EQ(pixels[last], 0);  // bottom-left is black
+  stbi_image_free(pixels);
+}
+
+class KitText : public KitWindowTest {
+ protected:
+  static unsigned font;
+  static void SetUpTestSuite() {
+    if (EnsureWindow() && !font) font = MKGfxCreateFont("Arial", 30, false, false);
+  }
+  void SetUp() override {
+    KitWindowTest::SetUp();
+    ASSERT_NE(font, 0u);
+  }
+};
+unsigned KitText::font = 0;
+
+TEST_F(KitText, CullBoundsInWholePixels) {
+  const struct {
+    float camX, camY;
+    int x, y;
+    bool drawn;
+  } cases[] = {
+      {0, 0, 959, 0, true},      {0, 0, 960, 0, false},    {0, 0, -2879, 0, true},
+      {0, 0, -2880, 0, false},   {0, 0, 0, 539, true},     {0, 0, 0, 540, false},
+      {0, 0, 0, -1619, true},    {0, 0, 0, -1620, false},  {100.7f, 0, 1059, 0, true},
+      {100.7f, 0, 1060, 0, false}, {0, -50, 0, 489, true}, {0, -50, 0, 490, false},
+  };
+  MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  for (const auto& c : cases) {
+    MKGfxSetCamPosition(c.camX, c.camY);
+    MKGfxSetBlendColor(0.5f, 0.5f, 0.5f, 0.5f);
+    MKGfxPrint(font, "Cull", c.x, c.y, 1, 1, 1);
+    // A print that went ahead leaves the blend colour cleared.
+    float blend[4];
+    ReadUniform("uBlendColor", blend);
+    EXPECT_EQ(blend[3] == 0.0f, c.drawn) << c.x << "," << c.y << " cam " << c.camX << "," << c.camY;
+  }
+}
+
+TEST_F(KitText, GlyphsSitOnTheBaselineInTheirColour) {
+  MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  MKGfxPrint(font, "H", -100, -20, 1, 0, 0);
+  int minX = 10000, maxX = -10000, minY = 10000, maxY = -10000;
+  for (int y = -40; y < 40; ++y)
+    for (int x = -120; x < -60; ++x) {
+      Rgba p = PixelAt((float)x, (float)y);
+      EXPECT_EQ(p.g, 0);
+      if (p.r > 128) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    }
+  EXPECT_EQ(minY, -20);  // the pixel row just above the baseline
+  EXPECT_NEAR(maxY - minY + 1, 21, 1);  // cap height of a 30-pixel Arial
+  EXPECT_GE(minX, -100);
+  EXPECT_LE(minX, -96);
+  EXPECT_NEAR(maxX - minX + 1, 17, 2);
+  EXPECT_TRUE(ColourNear(PixelAt((float)minX + 1, -10), 255, 0, 0, 40));  // inside the stem
+}
+
+TEST_F(KitText, PrintLeavesClearedBlendIdentityWorldAndNormalView) {
+  for (unsigned mode : {MK_RENDER_MODE_TEXTURE, MK_RENDER_MODE_COLOR}) {
+    MKGfxSetRenderMode(mode);
+    MKGfxSetPosition(300, 300);
+    MKGfxSetBlendColor(0.2f, 0.3f, 0.4f, 0.5f);
+    glViewport(0, 0, 10, 10);
+    MKGfxPrint(font, "State", 0, 0, 0, 0, 1);
+    EXPECT_EQ(MKGfxCurrentRenderMode(), mode);
+    float blend[4], world[16];
+    ReadUniform("uBlendColor", blend);
+    ReadUniform("uWorldMatrix", world);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(blend[i], 0.0f) << mode;
+    EXPECT_EQ(world[12], 0.0f) << mode;
+    EXPECT_EQ(world[13], 0.0f) << mode;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 1920);
+    EXPECT_EQ(viewport[3], 1080);
+  }
+  // The text was drawn although the colour program was current.
+  bool blue = false;
+  for (int x = 0; x < 80 && !blue; ++x)
+    for (int y = 0; y < 25 && !blue; ++y) blue = PixelAt((float)x, (float)y).b > 128;
+  EXPECT_TRUE(blue);
+  MKGfxPrint(font, nullptr, 0, 0, 1, 1, 1);
+  MKGfxPrint(0, "no font", 0, 0, 1, 1, 1);
+}
+
+TEST(KitColour, InterpolationSnapsToTheEnds) {
+  const struct {
+    unsigned c0, c1;
+    float t;
+    unsigned expected;
+  } cases[] = {
+      {0xFF000000u, 0xFFFFFFFFu, 0.5f, 0xFF000000u},
+      {0xFF000000u, 0xFFFFFFFFu, 0.999f, 0xFF000000u},
+      {0xFF000000u, 0xFFFFFFFFu, 1.0f, 0xFFFFFFFFu},
+      {0xFF000000u, 0xFFFFFFFFu, 2.0f, 0xFFFFFFFFu},
+      {0x12345678u, 0x87654321u, -3.0f, 0x12345678u},
+      {0x12345678u, 0x87654321u, 1.0f, 0x87654321u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MKGfxColInterp(c.c0, c.c1, c.t), c.expected) << c.t;
+}
+
+using KitSystem = KitWindowTest;
+
+TEST_F(KitSystem, FocusEventsSetTheActiveFlag) {
+  MKSysUpdate();  // let the window system's own events go first
+  SDL_Event e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID((SDL_Window*)MKSysGetWindowHandle());
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  MKSysUpdate();
+  EXPECT_EQ(gMKSysAppActive, 0);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&e);
+  MKSysUpdate();
+  EXPECT_EQ(gMKSysAppActive, 1);
+  EXPECT_EQ(MKSysDoesWindowExist(), 1);
+}
+
+TEST_F(KitSystem, FullScreenScaleFollowsTheScreen) {
+  SDL_DisplayMode screen;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &screen), 0);
+  float sx = 0, sy = 0;
+  for (int twice = 0; twice < 2; ++twice) {
+    MKToogleFullScreen(true);
+    MKSysGetScreenScale(&sx, &sy);
+    EXPECT_FLOAT_EQ(sx, screen.w / 1920.0f);
+    EXPECT_FLOAT_EQ(sy, screen.h / 1080.0f);
+  }
+  MKToogleFullScreen(false);
+  MKSysGetScreenScale(&sx, &sy);
+  EXPECT_EQ(sx, 1.0f);
+  EXPECT_EQ(sy, 1.0f);
+  EXPECT_EQ(MKGetWindowWidth(), 1920);  // the logical size never changes
+  int w = 0, h = 0;
+  SDL_GetWindowSize((SDL_Window*)MKSysGetWindowHandle(), &w, &h);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+}
+
+// The fatal reports go to standard output; the death tests send it to the
+// error stream so the report text can be matched.
+TEST_F(KitSystem, ClosingTheWindowClearsTheExistsFlag) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID((SDL_Window*)MKSysGetWindowHandle());
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&e);
+        MKSysUpdate();
+        fprintf(stderr, "exists %d\n", MKSysDoesWindowExist());
+        _exit(3);
+      },
+      ::testing::ExitedWithCode(3), "exists 0");
+}
+
+TEST_F(KitSystem, FatalReportsPrintAndExitWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        MK_ASSERT(1 + 1 == 3);
+      },
+      ::testing::ExitedWithCode(1), "MK_ASSERT: 1 \\+ 1 == 3\nLine: [0-9]+\nFunc: .*\nFile: .*graphics_test");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        glEnable(0xFFFF);
+        MKGfxSetBlendColor(0, 0, 0, 0);
+      },
+      ::testing::ExitedWithCode(1),
+      "CHECK_GL_ERROR:\nLine: [0-9]+\nFunc: MKGfxSetBlendColor\nFile: .*\nCode: 0x00000500\nMesg: \n");
+}
+
+}  // namespace

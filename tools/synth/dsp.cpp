@@ -63,10 +63,12 @@ float Oscillator::Tick(double freq) {
 }
 
 double Envelope::GateLevel(double t) const {
-    if (t < attack) return t / attack;
-    const double d = t - attack;
+    // Without a decay the attack rises straight to the sustain level, so the
+    // level never jumps from the peak down to it.
+    const double peak = decay > 0.0 ? 1.0 : sustain;
+    if (t < attack) return peak * t / attack;
     if (decay <= 0.0) return sustain;
-    return sustain + (1.0 - sustain) * std::exp(-5.0 * d / decay);
+    return sustain + (1.0 - sustain) * std::exp(-5.0 * (t - attack) / decay);
 }
 
 double Envelope::Level(double t, double gate) const {

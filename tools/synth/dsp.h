@@ -41,8 +41,9 @@ private:
 };
 
 // Attack-decay-sustain-release envelope. The gate is open for `gate` seconds;
-// attack rises linearly, decay falls exponentially toward the sustain level and
-// release falls from wherever the level stood at gate-off to exactly zero.
+// attack rises linearly to full level (to the sustain level when there is no
+// decay), decay falls exponentially toward the sustain level and release falls
+// from wherever the level stood at gate-off to zero.
 struct Envelope {
     double attack = 0.005, decay = 0.1, sustain = 1.0, release = 0.05;
     // Level at time t (seconds since note-on) for a gate of the given length.

@@ -392,18 +392,21 @@ TEST(KitColour, InterpolationSnapsToTheEnds) {
 
 using KitSystem = KitWindowTest;
 
-TEST_F(KitSystem, FocusEventsSetTheActiveFlag) {
-  MKSysUpdate();  // let the window system's own events go first
+// Queues a window-manager event for our window and pumps it.
+void SendWindowEvent(Uint8 event) {
   SDL_Event e = {};
   e.type = SDL_WINDOWEVENT;
   e.window.windowID = SDL_GetWindowID((SDL_Window*)MKSysGetWindowHandle());
-  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.event = event;
   SDL_PushEvent(&e);
   MKSysUpdate();
+}
+
+TEST_F(KitSystem, FocusEventsSetTheActiveFlag) {
+  MKSysUpdate();  // let the window system's own events go first
+  SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_EQ(gMKSysAppActive, 0);
-  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  SDL_PushEvent(&e);
-  MKSysUpdate();
+  SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   EXPECT_EQ(gMKSysAppActive, 1);
   EXPECT_EQ(MKSysDoesWindowExist(), 1);
 }
@@ -435,12 +438,7 @@ TEST_F(KitSystem, ClosingTheWindowClearsTheExistsFlag) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        SDL_Event e = {};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID((SDL_Window*)MKSysGetWindowHandle());
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        SDL_PushEvent(&e);
-        MKSysUpdate();
+        SendWindowEvent(SDL_WINDOWEVENT_CLOSE);
         fprintf(stderr, "exists %d\n", MKSysDoesWindowExist());
         _exit(3);
       },

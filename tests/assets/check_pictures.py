@@ -6,8 +6,8 @@
 For every catalogue file: it exists at its path, is a whole PNG (signature, chunk CRCs, IHDR
 first, image data present, IEND last, image data inflating to exactly the rows the header
 promises) and has the pixel size the game's sprite sizes rely on. Sprite sheets divide by their
-grid, no frame is empty and no two frames are identical (an animation that does not move, or a
-sheet drawn into one cell, fails). The cursor's hit box must be fully opaque.
+grid, no frame is empty, no two frames are identical (an animation that does not move, or a
+sheet drawn into one cell, fails) and nothing visible sits on a border between two frames. The cursor's hit box must be fully opaque.
 Prints one line per problem and exits 1 when there is any.
 """
 import os
@@ -90,6 +90,7 @@ _add("UI/ConfirmationImage.png", 900, 300)
 OPAQUE = {"UI/MouseCollider.png"}
 
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
+BLEED_ALPHA = 32    # faint glow may reach a frame border, visible content may not
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
 
 
@@ -209,6 +210,22 @@ def check_sheet(rel, head, raw, grid):
         if not visible:
             problems.append(f"{rel}: frame {n + 1} of {cols * nrows} is fully transparent")
         frames.append(pixels if visible else None)
+    # the game draws frames with linear filtering, so anything on a border between two frames
+    # shows as a sliver of the neighbour frame
+    for c in range(1, cols):
+        x = c * fw
+        for r in range(nrows):
+            if any(max(alpha(x - 1, y), alpha(x, y)) > BLEED_ALPHA for y in range(r * fh, (r + 1) * fh)):
+                n = r * cols + c
+                problems.append(f"{rel}: frames {n} and {n + 1} touch their shared border "
+                                f"(leave a transparent margin)")
+    for r in range(1, nrows):
+        y = r * fh
+        for c in range(cols):
+            if any(max(alpha(x, y - 1), alpha(x, y)) > BLEED_ALPHA for x in range(c * fw, (c + 1) * fw)):
+                n = (r - 1) * cols + c + 1
+                problems.append(f"{rel}: frames {n} and {n + cols} touch their shared border "
+                                f"(leave a transparent margin)")
     seen = {}
     for n, pixels in enumerate(frames):
         if pixels is None:

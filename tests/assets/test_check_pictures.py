@@ -44,13 +44,18 @@ def image(w, h, fill=(255, 255, 255, 255)):
     return [[fill] * w for _ in range(h)]
 
 
-def sheet(cols, rows, fw, fh, frame_px):
-    """A sheet whose frame n is filled with frame_px(n)."""
-    return [[frame_px((y // fh) * cols + x // fw) for x in range(cols * fw)]
-            for y in range(rows * fh)]
-
-
 CLEAR = (0, 0, 0, 0)
+
+
+def dotted_sheet(cols, rows, size, colour=lambda n: (n * 9, 40, 40, 255), extra=()):
+    """A sheet with a dot of colour(n) in the middle of frame n, plus opaque pixels at the
+    extra (x, y) places."""
+    def px(x, y):
+        n = (y // size) * cols + x // size
+        if (x, y) in extra:
+            return (0, 0, 0, 255)
+        return colour(n) if (x % size, y % size) == (size // 2, size // 2) else CLEAR
+    return [[px(x, y) for x in range(cols * size)] for y in range(rows * size)]
 
 
 class DecodeTest(unittest.TestCase):
@@ -97,10 +102,17 @@ class CheckTest(unittest.TestCase):
             ("damaged byte", "Gameplay/Projectile_Moon.png",
              good_moon[:40] + bytes([good_moon[40] ^ 0xFF]) + good_moon[41:], "CRC"),
             ("frame left empty", "Gameplay/Particles/Particle_Void_SpriteSheet.png",
-             encode(sheet(5, 1, 64, 64, lambda n: CLEAR if n == 3 else (n * 40, 9, 9, 255))),
+             encode(dotted_sheet(5, 1, 64, lambda n: CLEAR if n == 3 else (n * 40, 9, 9, 255))),
              "frame 4 of 5 is fully transparent"),
+            ("frame drawn over its border", "Gameplay/Particles/Particle_Rocks_SpriteSheet.png",
+             encode(dotted_sheet(4, 7, 24, extra=[(30, 23)])),
+             "frames 2 and 6 touch their shared border"),
+            ("frame drawn over its side", "Gameplay/Particles/Particle_Explosion_SpriteSheet.png",
+             encode(dotted_sheet(5, 1, 64, extra=[(192, 10)])),
+             "frames 3 and 4 touch their shared border"),
             ("head that never blinks", "Gameplay/Vorm Art/P2_FlipVorm_Head.png",
-             encode(image(256, 128, (200, 80, 20, 255))), "frame 2 is identical to frame 1"),
+             encode(dotted_sheet(2, 1, 128, lambda n: (200, 80, 20, 255))),
+             "frame 2 is identical to frame 1"),
             ("see-through cursor", "UI/MouseCollider.png",
              encode([[CLEAR if (x, y) == (7, 7) else (0, 0, 0, 255) for x in range(8)]
                      for y in range(8)]), "must be opaque, 1 pixel(s) are not"),
@@ -114,8 +126,8 @@ class CheckTest(unittest.TestCase):
     def test_correct_pictures_pass(self):
         cases = [
             ("plain picture", "Gameplay/Particles/Trail.png", encode(image(16, 16, CLEAR[:3] + (90,)))),
-            ("sheet of distinct frames", "Gameplay/Particles/Particle_Smoke_SpriteSheet.png",
-             encode(sheet(4, 1, 64, 64, lambda n: (255, 255, 255, 60 * n + 30)))),
+            ("sheet of distinct frames", "Gameplay/Particles/Particle_Rocks_SpriteSheet.png",
+             encode(dotted_sheet(4, 7, 24))),
             ("opaque cursor", "UI/MouseCollider.png", encode(image(8, 8, (0, 0, 0, 255)))),
         ]
         for name, rel, data in cases:

@@ -7,7 +7,7 @@ For every sound the game loads: the file exists; a WAV is 16-bit PCM at
 44.1 kHz; an MP3 starts with an MPEG-1 Layer III frame at 44.1 kHz and decodes
 (with `lame --decode`) to such a WAV; the length is in the stated range; no
 sample touches full scale; the music is mastered loud and the effects are not
-silent; and a looping track has no jump where its end runs into its start.
+silent; the waveform is centred (no DC offset); and a looping track has no jump where its end runs into its start.
 Prints one line per problem and exits non-zero if there is any.
 """
 import array
@@ -39,6 +39,7 @@ SOUNDS = [
 MP3_PADDING = 0.06
 MUSIC_LOUDEST_AT_LEAST = 10 ** (-3 / 20) * FULL_SCALE   # music peaks within 3 dB of full scale
 EFFECT_LOUDEST_AT_LEAST = 10 ** (-20 / 20) * FULL_SCALE  # an effect is not (nearly) silent
+MOST_DC = 0.01 * FULL_SCALE  # an off-centre waveform wastes headroom and thumps at start and stop
 SEAM_WINDOW = 2048   # samples either side of a loop's seam used to judge a normal step
 SEAM_FACTOR = 3.0    # the seam may be this many times the usual step there
 SEAM_FLOOR = 16      # steps this small are inaudible whatever the neighbourhood
@@ -146,6 +147,11 @@ def check_sound(resources, name, shortest, longest, kind, loops, workdir):
         problems.append(f"music peaks at only {loudest}; master it near full scale")
     elif kind == EFFECT and loudest < EFFECT_LOUDEST_AT_LEAST:
         problems.append(f"peaks at only {loudest}: (nearly) silent")
+
+    for index, c in enumerate(chans):
+        average = sum(c) / len(c)
+        if abs(average) > MOST_DC:
+            problems.append(f"channel {index + 1} sits off centre (average {average:.0f})")
 
     if loops:
         for index, c in enumerate(chans):

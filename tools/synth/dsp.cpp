@@ -51,6 +51,7 @@ float Oscillator::Tick(double freq) {
         out = p < w ? 1.0 : -1.0;
         out += PolyBlep(p, dt);
         out -= PolyBlep(std::fmod(p + 1.0 - w, 1.0), dt);
+        out -= 2.0 * w - 1.0;  // a narrow pulse would otherwise sit off centre
         break;
     }
     case Wave::Noise:

@@ -64,6 +64,30 @@ TEST(RecipeErrors, NameTheLineAndTheProblem) {
     }
 }
 
+TEST(Oscillator, EveryWaveSwingsFullyAroundZero) {
+    // An off-centre wave wastes headroom and thumps when a note starts or stops.
+    struct Case {
+        Wave wave;
+        double width;
+    };
+    const Case cases[] = {{Wave::Sine, 0.5},  {Wave::Triangle, 0.5}, {Wave::Saw, 0.5},
+                          {Wave::Square, 0.5}, {Wave::Pulse, 0.125}, {Wave::Pulse, 0.3},
+                          {Wave::Noise, 0.5}};
+    for (const Case& c : cases) {
+        Oscillator osc(c.wave, c.width, 0.0, 42);
+        const int n = 44100;  // one second: a whole number of 441 Hz cycles
+        double sum = 0, low = 0, high = 0;
+        for (int i = 0; i < n; ++i) {
+            const double s = osc.Tick(441.0);
+            sum += s;
+            low = std::min(low, s);
+            high = std::max(high, s);
+        }
+        EXPECT_NEAR(sum / n, 0.0, 0.02) << "wave " << static_cast<int>(c.wave) << " width " << c.width;
+        EXPECT_GT(high - low, 1.5) << "wave " << static_cast<int>(c.wave);
+    }
+}
+
 TEST(Envelope, RisesFromAndFallsBackToSilenceWithoutClicks) {
     struct Case {
         Envelope env;

@@ -199,7 +199,8 @@ def courts(rng, x0, y0, x1, y1):
 def lot(rng, x0, y0, x1, y1):
     """An ordinary block: paved ground with parking bays and small yards."""
     out = [f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" fill="{LOT}" '
-           f'stroke="{CURB}" stroke-width="1.5"/>']
+           f'stroke="{CURB}" stroke-width="1.5"/>',
+           f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" fill="url(#grit)"/>']
     # parking bays along one side
     y = y0 + 10
     bay_x = x0 + 16
@@ -223,13 +224,18 @@ def background():
     kinds = {(1, 1): plaza, (2, 0): park, (0, 2): park, (3, 1): plaza, (2, 2): courts}
     for i, j, x0, y0, x1, y1 in blocks():
         blocks_layer += kinds.get((i, j), lot)(rng, x0, y0, x1, y1)
+    # fine grit over the paved ground; the pattern cell divides the tile, so it wraps too
+    grit = "".join(f'<circle cx="{rng.uniform(0, 48):.1f}" cy="{rng.uniform(0, 45):.1f}" '
+                   f'r="{rng.uniform(0.6, 1.6):.1f}" fill="{CURB}" opacity="0.45"/>'
+                   for _ in range(7))
+    defs = [f'<pattern id="grit" width="48" height="45" patternUnits="userSpaceOnUse">{grit}</pattern>']
     body = [f'<rect width="{W}" height="{H}" fill="{LOT}"/>']
     for n, layer in enumerate([blocks_layer] + streets(rng)):
         body.append(f'<g id="layer{n}">' + "\n".join(layer) + "</g>")
         # the neighbours' copies of this layer make the edges wrap
         body += [f'<use href="#layer{n}" x="{dx}" y="{dy}"/>'
                  for dx in (-W, 0, W) for dy in (-H, 0, H) if dx or dy]
-    write_svg(OUT, "Gameplay/Background/Background01", W, H, [], body)
+    write_svg(OUT, "Gameplay/Background/Background01", W, H, defs, body)
 
 
 # ---------------------------------------------------------------- roofs (72 x 40)

@@ -1,0 +1,160 @@
+#pragma once
+// A small battle world for the Vorm tests: the real game object without its
+// start-up, a camera, the pictures, and only the systems a test asks for.
+// Input is scripted and one Step is one pass of the frame loop without drawing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "components/components.h"
+#include "ecs/componentmanager.h"
+#include "ecs/ecsystem.h"
+#include "ecs/entitymanager.h"
+#include "ecs/eventmanager.h"
+#include "ecs/gamestate.h"
+#include "ecs/systemmanager.h"
+#include "ecs/trackedalloc.h"
+#include "mk.h"
+#include "platform.h"
+#include "systems/collisiongroups.h"
+#include "systems/followsystem.h"
+#include "systems/graphicssystem.h"
+#include "systems/physicssystem.h"
+#include "systems/projectilesystem.h"
+#include "systems/vormsystem.h"
+
+namespace battle {
+
+// Counts the skill and projectile events it hears.
+class EventRecorder : public BaseSystem,
+                      public EventListener<Events::EV_SPECIAL_SKILL_BOOST>,
+                      public EventListener<Events::EV_SPECIAL_SKILL_FLIP>,
+                      public EventListener<Events::EV_CREATE_PROJECTILE> {
+public:
+    void Initialize() override {
+        eventManager->Subscribe<Events::EV_SPECIAL_SKILL_BOOST>(this, this);
+        eventManager->Subscribe<Events::EV_SPECIAL_SKILL_FLIP>(this, this);
+        eventManager->Subscribe<Events::EV_CREATE_PROJECTILE>(this, this);
+    }
+    ~EventRecorder() override {
+        eventManager->Unsubscribe<Events::EV_SPECIAL_SKILL_BOOST>(this);
+        eventManager->Unsubscribe<Events::EV_SPECIAL_SKILL_FLIP>(this);
+        eventManager->Unsubscribe<Events::EV_CREATE_PROJECTILE>(this);
+    }
+    void OnEvent(const Events::EV_SPECIAL_SKILL_BOOST&) override { ++boosts; }
+    void OnEvent(const Events::EV_SPECIAL_SKILL_FLIP&) override { ++flips; }
+    void OnEvent(const Events::EV_CREATE_PROJECTILE&) override { ++shots; }
+    int boosts = 0, flips = 0, shots = 0;
+};
+
+// One hidden window for the whole program: the pictures need a GL context.
+class WindowEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        PlatSetWindowHidden(true);
+        PlatSetFullScreenAllowed(false);
+        PlatUseTestClock(true);
+        open = OpenGameWindow(false);
+    }
+    void TearDown() override {
+        if (open) MKSysExit();
+        open = false;
+    }
+    static bool open;
+};
+
+class BattleWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WindowEnvironment::open) << "no window: run under xvfb-run";
+        PlatUseScriptedInput(true);
+        for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
+        MKInputReset();
+        requestedState = currentState = Battle;
+        game = TRACKED_NEW(ECSystem, (::testing::TempDir() + "battle_log.txt").c_str());
+        game->ConnectManagers();
+        entities = game->entityManager;
+        components = entities->componentManager;
+        camera = entities->NewEntity(EntityKind::Camera, "Camera")->GetComponent<CameraComponent>();
+        graphics = Add(TRACKED_NEW(GraphicsSystem), "Graphics");
+    }
+    void TearDown() override {
+        delete game;
+        PlatUseScriptedInput(false);
+        requestedState = currentState = Splash;
+    }
+
+    template <typename T>
+    T* Add(T* system, const char* name) {
+        game->systemManager->AddSystem(system);
+        system->name = name;
+        return system;
+    }
+    ProjectileSystem* AddProjectiles() { return Add(TRACKED_NEW(ProjectileSystem, graphics), "Projectile"); }
+    VormSystem* AddVorms() { return Add(TRACKED_NEW(VormSystem, graphics), "Vorm"); }
+    FollowSystem* AddFollow() { return Add(TRACKED_NEW(FollowSystem), "Follow"); }
+    PhysicsSystem* AddPhysics() { return Add(TRACKED_NEW(PhysicsSystem), "Physics"); }
+
+    // The two Vorms of the start of a match: player 1 Speed, player 2 Flip.
+    void CreateStartVorms(VormSystem* vorms, VormType p1 = VormType::Speed, VormType p2 = VormType::Flip) {
+        heads[0] = vorms->CreateVorm(-200.0f, 0.0f, 2.3561945f, p1, 0, 3);
+        heads[1] = vorms->CreateVorm(200.0f, 0.0f, 5.497787f, p2, 1, 3);
+    }
+
+    // One pass: input sample, every system but the drawing in order, deletions.
+    void Step(float dt) {
+        MKInputUpdate();
+        for (BaseSystem* system : game->systemManager->systems)
+            if (system->active && system != graphics) system->Update(dt);
+        entities->FlushDeletionQueue();
+    }
+
+    void Collide(BaseEntity* a, BaseEntity* b) {
+        game->eventManager->Emit(
+            Events::EV_PLAYER_COLLISION{a->GetComponent<CollisionComponent>(), b->GetComponent<CollisionComponent>()});
+    }
+
+    static VormHeadComponent& Vorm(BaseEntity* head) { return *head->GetComponent<VormHeadComponent>(); }
+    static TransformComponent& Tf(BaseEntity* e) { return *e->GetComponent<TransformComponent>(); }
+    static PhysicsComponent& Phys(BaseEntity* e) { return *e->GetComponent<PhysicsComponent>(); }
+    static FollowComponent& Follow(BaseEntity* e) { return *e->GetComponent<FollowComponent>(); }
+    static float ShieldTime(BaseEntity* e) { return e->GetComponent<InvulnerableComponent>()->timeLeft; }
+    static std::size_t BodySize(BaseEntity* head) { return Vorm(head).body.size(); }
+    void SetVelocity(BaseEntity* head, float vx, float vy) {
+        Phys(head).velocity = MKVec2{vx, vy};
+        Phys(head).speed = std::sqrt(vx * vx + vy * vy);
+    }
+    int HeadCount() const {
+        int count = 0;
+        components->ForEachComponentUnchecked<VormHeadComponent>([&](VormHeadComponent*) { ++count; });
+        return count;
+    }
+
+    ECSystem* game = nullptr;
+    EntityManager* entities = nullptr;
+    ComponentManager* components = nullptr;
+    CameraComponent* camera = nullptr;
+    GraphicsSystem* graphics = nullptr;
+    BaseEntity* heads[2] = {nullptr, nullptr};
+};
+
+// Every piece of the Vorm follows the one ahead; segments know their head.
+inline void ExpectChainLinked(BaseEntity* head) {
+    const std::vector<BaseEntity*>& body = head->GetComponent<VormHeadComponent>()->body;
+    ASSERT_FALSE(body.empty());
+    EXPECT_STREQ(body.back()->name, "Tail");
+    TransformComponent* ahead = head->GetComponent<TransformComponent>();
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        FollowComponent* follow = body[i]->GetComponent<FollowComponent>();
+        EXPECT_EQ(follow->target, ahead) << "piece " << i;
+        if (i + 1 < body.size()) {
+            EXPECT_STREQ(body[i]->name, "Body") << "piece " << i;
+            EXPECT_EQ(follow->head, head) << "piece " << i;
+        }
+        ahead = body[i]->GetComponent<TransformComponent>();
+    }
+}
+
+}  // namespace battle

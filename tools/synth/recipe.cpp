@@ -115,8 +115,9 @@ bool ApplyVoiceKey(Voice& v, const std::string& key, const std::string& value) {
 void CheckVoice(const Voice& v) {
     if (v.voices < 1 || v.voices > 16) throw std::invalid_argument("voices must be 1 to 16");
     if (v.crush < 1) throw std::invalid_argument("crush must be 1 or more");
-    if (v.env.attack < 0 || v.env.decay < 0 || v.env.release < 0)
-        throw std::invalid_argument("envelope times must not be negative");
+    for (double t : {v.env.attack, v.env.decay, v.env.release, v.bendTime, v.sweepTime, v.vibDecay,
+                     v.cutoffTime, v.legato})
+        if (t < 0) throw std::invalid_argument("times and legato must not be negative");
     if (v.cutoff <= 0 || v.cutoffTo < 0) throw std::invalid_argument("cutoff must be positive");
 }
 
@@ -176,6 +177,11 @@ size_t CommentStart(const std::string& line) {
     return line.size();
 }
 
+// Longest sound (with its loop tail) rendered, in seconds: far beyond any game
+// track, short enough that a typo like bars=10000 gives an error, not a
+// memory failure.
+constexpr double kLongest = 600;
+
 class Parser {
 public:
     explicit Parser(const RecipeLoader& loader) : loader_(loader) {}
@@ -184,6 +190,8 @@ public:
         const int lines = RunText(text);
         if (recipe_.length <= 0) recipe_.length = songEnd_;
         if (recipe_.length <= 0) throw ParseError(lines, "the sound has no length (set sound length= or add sections)");
+        if (recipe_.length + recipe_.tail > kLongest)
+            throw ParseError(lines, "the sound with its tail lasts over ten minutes");
         return recipe_;
     }
 

@@ -37,6 +37,8 @@ TEST(RecipeErrors, NameTheLineAndTheProblem) {
         {"sound length=1\ninstrument a gain=loud", 2, "not a number"},
         {"sound length=1\ninstrument a wave=sawtooth", 2, "unknown wave"},
         {"sound length=1\ninstrument a voices=0", 2, "voices"},
+        {"sound length=1\ninstrument a vib_decay=-1", 2, "must not be negative"},
+        {"sound length=1\ninstrument a\nplay a legato=-0.5", 3, "must not be negative"},
         {"sound length=1\ninstrument a\ninstrument a", 3, "defined twice"},
         {"sound length=1\n| C4 . |", 2, "outside a pattern"},
         {"sound length=1\nplay nobody at=0", 2, "unknown instrument"},
@@ -51,6 +53,7 @@ TEST(RecipeErrors, NameTheLineAndTheProblem) {
         {"sound length=1\necho feedback=1", 2, "feedback"},
         {"sound length=1\ninclude kit.inc", 2, "include is not available"},
         {"sound channels=2\n# nothing to play", 2, "no length"},
+        {"instrument a\npattern p a\n| C4 |\nsection bars=10000 play=p", 4, "over ten minutes"},
     };
     for (const Case& c : cases) {
         try {

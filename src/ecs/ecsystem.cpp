@@ -15,6 +15,15 @@
 #include "ecs/trackedalloc.h"
 #include "mk.h"
 #include "systems/animationsystem.h"
+#include "systems/backgroundsystem.h"
+#include "systems/canvasuisystem.h"
+#include "systems/collisiongroups.h"
+#include "systems/collisionsystem.h"
+#include "systems/graphicssystem.h"
+#include "systems/inputsystem.h"
+#include "systems/particlesystem.h"
+#include "systems/tintsystem.h"
+#include "systems/animationsystem.h"
 
 float stepAccumulator = 0.0f;
 float frameDt = 0.0f;
@@ -46,29 +55,40 @@ T* ECSystem::Register(T* system, const char* systemName) {
 void ECSystem::Initialize() {
     ConnectManagers();
 
-    // Every system, created and then registered in this order, which is also
-    // the update order of every pass. Each system is named right after it is
-    // registered; the audio system alone is named before. Systems are added
-    // here as they are written, each in its own slot, e.g.
-    //     auto* projectile = TRACKED_NEW(ProjectileSystem);
-    //     ...
-    //     Register(projectile, "Projectile");
-    //
+    // Every system is created first and then registered in this order, which
+    // is also the update order of every pass. Each is named right after it is
+    // registered (its Initialize still sees "Unknown"); the audio system alone
+    // is named before. A slot whose system is not part of the game yet stays
+    // empty; the state machine skips systems it cannot find.
+    auto* graphics = TRACKED_NEW(GraphicsSystem);
+    auto* particles = TRACKED_NEW(ParticleSystem, graphics);
+    auto* canvasUI = TRACKED_NEW(CanvasUISystem, graphics);
+    auto* collisions = TRACKED_NEW(CollisionSystem);
+    auto* animations = TRACKED_NEW(AnimationSystem);
+    auto* background = TRACKED_NEW(BackgroundSystem);
+    auto* tint = TRACKED_NEW(TintSystem);
+    auto* input = TRACKED_NEW(InputSystem);
+
     //  0 "Projectile"          ProjectileSystem
-    //  1 "Particles"           ParticleSystem
+    Register(particles, "Particles");  // 1
     //  2 "Vorm"                VormSystem
     //  3 "Follow"              FollowSystem
     //  4 "Physics"             PhysicsSystem
-    //  5 "Canvas UI"           CanvasUISystem
-    //  6 "Collisions"          CollisionSystem
-    //  7 "Graphics"            GraphicsSystem
-    //  8 "Animations"          AnimationSystem
+    Register(canvasUI, "Canvas UI");    // 5
+    Register(collisions, "Collisions");  // 6
+    Register(graphics, "Graphics");     // 7
+    Register(animations, "Animations");  // 8
     //  9 "Camera"              CameraSystem
     // 10 "Audio"               AudioSystem (named before registration)
-    // 11 "Background"          BackgroundSystem  -> then the background tiles
+    Register(background, "Background");  // 11
+    CreateBackgroundTiles();
     // 12 "Buildings"           BuildingsSystem
-    // 13 "Tint"                TintSystem
-    // 14 "Input"               InputSystem       -> then the camera and both Vorms
+    Register(tint, "Tint");    // 13
+    Register(input, "Input");  // 14
+    entityManager->NewEntity(EntityKind::Camera, "Camera");
+    // Both Vorms come here once the Vorm system is part of the game: player 1
+    // (index 0) of type Speed at (-200, 0) rotated 3pi/4 and player 2 (index 1)
+    // of type Flip at (200, 0) rotated 7pi/4, each with 3 lives.
     // 15 "Main Menu"           MainMenuSystem
     // 16 "Vorm Select"         VormSelectMenuSystem
     // 17 "HUD"                 HUDSystem
@@ -83,24 +103,8 @@ void ECSystem::Initialize() {
     // 26 "SplashScreen"        SplashScreenSystem
     // 27 "ConfirmationScreen"  ConfirmationScreenSystem
 
-    // ---- creation slots (0 to 27) ----
-
-    // ---- registration slots ----
-    // [0 Projectile] [1 Particles] [2 Vorm] [3 Follow] [4 Physics] [5 Canvas UI]
-    // [6 Collisions] [7 Graphics] [8 Animations] [9 Camera] [10 Audio]
-    // [11 Background]
-    CreateBackgroundTiles();
-    // [12 Buildings] [13 Tint]
-    // [14 Input]
-    entityManager->NewEntity(EntityKind::Camera, "Camera");
-    // [Vorms] the first VormSystem in the list creates player 1 (index 0) of
-    // type Speed (0) at (-200, 0) rotated 2.3561945, and player 2 (index 1) of
-    // type Flip (2) at (200, 0) rotated 5.497787; last argument 3 in both.
-    // [15 Main Menu] [16 Vorm Select] [17 HUD] [18 HelpMenu] [19 Power Up]
-    // [20 Tutorial] [21 Options] [22 PauseMenu] [23 EndRound] [24 WinScreen]
-    // [25 CreditsScreen] [26 SplashScreen] [27 ConfirmationScreen]
-
     // The game-state machine's overlay, the mouse collider and the countdown.
+    gameStateManager->graphics = graphics;
     CreateTransitionScreen();
     CreateMouse();
     CreateCountdownCanvas();
@@ -108,20 +112,39 @@ void ECSystem::Initialize() {
     // Screens start hidden (their systems made them in Initialize).
     HideStartUpCanvases();
 
-    // ---- start-up deactivation slots, in this order ----
-    // HUD, WinScreen, HelpMenu, PauseMenu, CreditsScreen, ConfirmationScreen,
-    // EndRound, Physics, Power Up, Background, Buildings, Vorm, Projectile,
-    // Particles: systemManager->DeactivateSystem<...>();
+    // Systems that wait for their game state, switched off in this order
+    // (names not registered are skipped).
+    static const char* const kStartOff[] = {
+        "HUD",        "WinScreen", "HelpMenu", "PauseMenu", "CreditsScreen", "ConfirmationScreen", "EndRound",
+        "Physics",    "Power Up",  "Background", "Buildings", "Vorm",      "Projectile",         "Particles",
+    };
+    for (const char* name : kStartOff) {
+        if (BaseSystem* system = systemManager->GetSystem(name)) {
+            system->active = false;
+            system->OnDeactivate();
+        }
+    }
 
     // Random numbers drawn while systems were created came from the unseeded
     // generator; from here on they are seeded from the clock.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
+// Gives the draw component the catalogue picture `key` at its file's pixel size.
+static void AttachPicture(GraphicsSystem* graphics, DrawComponent* draw, const char* key, float r, float g, float b,
+                          float a) {
+    MKGfxTexture* texture = graphics ? graphics->GetTexture(key) : nullptr;
+    int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
+    if (texture) ReadPngSize(texture->fileName, &width, &height);
+    if (graphics) graphics->AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, 1, 1);
+    draw->color = Color4{r, g, b, a};
+}
+
 void ECSystem::CreateBackgroundTiles() {
     // A 5 x 5 grid of window-sized tiles around the origin.
     const float width = gMKWinMaxX - gMKWinMinX;
     const float height = gMKWinMaxY - gMKWinMinY;
+    auto* graphics = systemManager->GetSystem<GraphicsSystem>();
     for (int i = -2; i <= 2; ++i) {
         for (int j = -2; j <= 2; ++j) {
             BaseEntity* tile = entityManager->NewEntity(EntityKind::Background, "BG");
@@ -130,8 +153,9 @@ void ECSystem::CreateBackgroundTiles() {
             transform->position = MKVec2{static_cast<float>(i) * width, static_cast<float>(j) * height};
             transform->rotation = 0.0f;
             auto* draw = tile->GetComponent<DrawComponent>();
-            // [Graphics] AttachTexture(draw, GetTexture("Background01"), width, height,
-            //            colour (1, 1, 1, 1), 1 frame across, 1 down)
+            if (graphics)
+                graphics->AttachTexture(draw, graphics->GetTexture("Background01"), width, height, 1.0f, 1.0f, 1.0f,
+                                        1.0f, 1, 1);
             draw->color = Color4{1.0f, 1.0f, 1.0f, 1.0f};
             draw->layer = 10;
         }
@@ -141,22 +165,21 @@ void ECSystem::CreateBackgroundTiles() {
 void ECSystem::CreateTransitionScreen() {
     BaseEntity* overlay = entityManager->NewEntity(EntityKind::ScreenOverlay, "Transition Screen");
     gameStateManager->transitionScreen = overlay;
-    // [Graphics] gameStateManager->graphics = the graphics system.
     if (!overlay) return;
     overlay->GetComponent<TransformComponent>()->position = MKVec2{1920.0f, 0.0f};
     auto* draw = overlay->GetComponent<DrawComponent>();
     draw->layer = 1;
-    // [Graphics] AttachTexture(draw, GetTexture("Background01"), its size from
-    //            ReadPngSize of the texture's file, colour (0, 0, 0, 0), 1 x 1 frames)
-    draw->color = Color4{0.0f, 0.0f, 0.0f, 0.0f};
+    // Black and fully transparent until a wipe runs.
+    AttachPicture(gameStateManager->graphics, draw, "Background01", 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void ECSystem::CreateMouse() {
     BaseEntity* mouse = entityManager->NewEntity(EntityKind::Mouse, "MouseEntity");
     if (!mouse) return;
-    mouse->GetComponent<CollisionComponent>()->groups.push_back(13);  // the mouse group
-    // [Graphics] AttachTexture(draw, GetTexture("MouseCollider"), its size from
-    //            ReadPngSize, colour (1, 1, 1, 1), 1 x 1 frames)
+    mouse->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::Mouse);
+    // The hit box is the size of the collider picture.
+    AttachPicture(systemManager->GetSystem<GraphicsSystem>(), mouse->GetComponent<DrawComponent>(), "MouseCollider",
+                  1.0f, 1.0f, 1.0f, 1.0f);
 
     // The collider is never seen.
     if (BaseEntity* found = entityManager->FindEntity(EntityKind::Mouse, "MouseEntity"))

@@ -1,0 +1,149 @@
+#include "systems/canvasuisystem.h"
+
+#include <cstring>
+
+#include "components/components.h"
+#include "ecs/componentmanager.h"
+#include "ecs/entitymanager.h"
+#include "mk.h"
+#include "platform.h"
+#include "systems/collisiongroups.h"
+#include "systems/graphicssystem.h"
+
+namespace {
+
+bool HasText(const char* text) { return text && text[0] != '\0'; }
+
+}  // namespace
+
+CanvasUISystem::~CanvasUISystem() {
+    if (!eventManager) return;
+    eventManager->Unsubscribe<Events::EV_NEW_UI_ELEMENT>(this);
+    eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
+}
+
+void CanvasUISystem::Initialize() {
+    if (eventManager) {
+        eventManager->Subscribe<Events::EV_NEW_UI_ELEMENT>(this, this);
+        eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    }
+    halfWindowWidth = (gMKWinMaxX - gMKWinMinX) * 0.5f;
+    halfWindowHeight = (gMKWinMaxY - gMKWinMinY) * 0.5f;
+}
+
+void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
+    EntityKind kind;
+    switch (e.type) {
+        case Button: kind = EntityKind::CanvasButton; break;
+        case BasicSprite: kind = EntityKind::CanvasBasicSprite; break;
+        case TextLabel: kind = EntityKind::CanvasTextLabel; break;
+        default: return;  // not an element type: nothing is made
+    }
+    if (!entityManager || !e.canvas) return;
+    BaseEntity* entity = entityManager->NewEntity(kind, e.name);
+    if (!entity) return;
+    auto* element = entity->GetComponent<CanvasElementComponent>();
+    auto* transform = entity->GetComponent<TransformComponent>();
+
+    if (e.type == Button) {
+        element->onClick = e.onClick;
+        entity->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::UIButton);
+    }
+    if (e.type != TextLabel) {
+        auto* draw = entity->GetComponent<DrawComponent>();
+        if (graphics) graphics->AttachTextureByKey(draw, e.texture, 1.0f, 1.0f, 1.0f, 1.0f, e.columns, e.rows);
+        draw->layer = 1;  // drawn last, over the world; later elements cover earlier ones
+    }
+    if (e.type == BasicSprite && (e.columns > 1 || e.rows > 1)) {
+        auto* animation = entity->GetComponent<AnimationComponent>();
+        animation->clips.push_back(
+            AnimationClip{e.texture, e.columns, e.rows, 0, e.columns * e.rows, 0, 0.0f, 1.0f});
+        animation->currentClip = 0;
+        animation->playing = true;
+    }
+    if (graphics) {
+        element->idleTexture = graphics->GetTexture(e.texture);
+        element->hoverTexture = HasText(e.hoverTexture) ? graphics->GetTexture(e.hoverTexture) : nullptr;
+        element->clickTexture = HasText(e.clickTexture) ? graphics->GetTexture(e.clickTexture) : nullptr;
+    }
+
+    element->screenX = e.position.x * 2.0f * halfWindowWidth;
+    element->screenY = e.position.y * 2.0f * halfWindowHeight;
+    transform->rotation = 0.0f;
+
+    if (HasText(e.text)) {
+        element->SetText(e.text);
+        // Text is printed in window pixels from the bottom-left corner.
+        const float x = element->screenX - (static_cast<float>(std::strlen(e.text)) + 1.0f) * kTextCharWidth;
+        const float y = (gMKWinMaxY - gMKWinMinY) - element->screenY - kTextRaise;
+        entity->GetComponent<TextRendererComponent>()->SetText(x, y, e.text, e.textColor.r, e.textColor.g,
+                                                               e.textColor.b, e.textColor.a);
+    }
+
+    e.canvas->elements.push_back(entity);
+}
+
+void CanvasUISystem::Update(float) {
+    if (!componentManager || !entityManager) return;
+    float zoom = 1.0f;
+    MKVec2 translation{0.0f, 0.0f};
+    if (auto* camera = componentManager->Head<CameraComponent>()) {
+        zoom = camera->zoom;
+        translation = camera->translation;
+    }
+    const float s = 1.0f / zoom;
+
+    componentManager->ForEachComponentUnchecked<CanvasComponent>([&](CanvasComponent* canvas) {
+        if (!canvas->active) {
+            for (BaseEntity* element : canvas->elements)
+                if (element->active) entityManager->SetEntityActive(element, false);
+            return;
+        }
+        // The tutorial prompts are moved by their own system; only sized here.
+        const bool placed = !(canvas->owner && std::strcmp(canvas->owner->name, "Tutorial UI") == 0);
+        for (BaseEntity* entity : canvas->elements) {
+            if (!entity->active) entityManager->SetEntityActive(entity, true);
+            auto* transform = entity->GetComponent<TransformComponent>();
+            auto* element = entity->GetComponent<CanvasElementComponent>();
+            // Elements keep their pixel size and window place at any zoom.
+            transform->scaleMultiplier = MKVec2{s, s};
+            if (placed) {
+                transform->position.x = s * element->screenX - translation.x - s * halfWindowWidth;
+                transform->position.y = s * halfWindowHeight - (s * element->screenY + translation.y);
+            }
+            auto* collision = entity->GetComponent<CollisionComponent>();
+            if (!collision) continue;
+            auto* draw = entity->GetComponent<DrawComponent>();
+            if (element->pressed) {
+                if (element->clickTexture) draw->texture = element->clickTexture;
+            } else if (collision->hovered) {
+                if (element->hoverTexture) draw->texture = element->hoverTexture;
+                collision->hovered = false;
+            } else {
+                draw->texture = element->idleTexture;
+            }
+        }
+    });
+}
+
+void CanvasUISystem::OnEvent(const Events::EV_PLAYER_COLLISION& collision) {
+    CollisionComponent* mouse = collision.first;
+    CollisionComponent* button = collision.second;
+    if (!mouse || !button || mouse->groups.empty() || button->groups.empty()) return;
+    if (mouse->groups.front() != CollisionGroup::Mouse || button->groups.front() != CollisionGroup::UIButton) return;
+
+    button->hovered = true;
+    auto* element = button->owner ? button->owner->GetComponent<CanvasElementComponent>() : nullptr;
+    if (!element) return;
+    // The button is read live, not from the frame's snapshot.
+    if (PlatIsKeyHeld(PLAT_VK_LBUTTON)) {
+        element->pressed = true;
+        if (element->onClick && !clickLatch) {
+            clickLatch = true;
+            element->onClick(systemManager);
+        }
+    } else {
+        element->pressed = false;
+        clickLatch = false;
+    }
+}

@@ -1,0 +1,40 @@
+#include "systems/inputsystem.h"
+
+#include "components/components.h"
+#include "ecs/componentmanager.h"
+#include "ecs/entitymanager.h"
+#include "ecs/eventmanager.h"
+#include "mk.h"
+
+InputSystem::InputSystem()
+    : halfWindowWidth((gMKWinMaxX - gMKWinMinX) * 0.5f), halfWindowHeight((gMKWinMaxY - gMKWinMinY) * 0.5f) {}
+
+void InputSystem::Update(float) {
+    float zoom = 1.0f;
+    MKVec2 translation{0.0f, 0.0f};
+    if (componentManager) {
+        if (auto* camera = componentManager->Head<CameraComponent>()) {
+            zoom = camera->zoom;
+            translation = camera->translation;
+        }
+    }
+
+    BaseEntity* mouse = entityManager ? entityManager->FindEntity(EntityKind::Mouse, "MouseEntity") : nullptr;
+    if (auto* transform = mouse ? mouse->GetComponent<TransformComponent>() : nullptr) {
+        int cursorX = 0, cursorY = 0;
+        MKInputGetCursorPosition(&cursorX, &cursorY);
+        const float s = 1.0f / zoom;
+        transform->scaleMultiplier = MKVec2{s, s};
+        transform->position.x = (static_cast<float>(cursorX) - halfWindowWidth) / zoom - translation.x + kHotSpotOffsetX;
+        transform->position.y = (halfWindowHeight - static_cast<float>(cursorY)) / zoom - translation.y + kHotSpotOffsetY;
+    }
+
+    // One click per release of the left button.
+    if (!MKInputCheckReleased(1)) {
+        clickLatch = false;
+        return;
+    }
+    if (clickLatch) return;
+    clickLatch = true;
+    if (eventManager) eventManager->Emit(Events::EV_MOUSE_ONCLICK{});
+}

@@ -1,0 +1,159 @@
+#include "scenario.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "ecs/entitymanager.h"
+#include "ecs/trackedalloc.h"
+#include "mk.h"
+#include "platform.h"
+
+namespace {
+
+struct Named {
+    const char* name;
+    int value;
+};
+
+const Named kStates[] = {
+    {"Quit", Quit},           {"Splash", Splash},       {"MainMenu", MainMenu},   {"VormSelect", VormSelect},
+    {"Options", Options},     {"Countdown", Countdown}, {"Battle", Battle},       {"Help", Help},
+    {"WinScreen", WinScreen}, {"Pause", Pause},         {"Credits", Credits},     {"Confirmation", Confirmation},
+    {"EndRound", EndRound},   {"Restart", Restart},
+};
+
+const Named kKeys[] = {
+    {"Mouse1", PLAT_VK_LBUTTON}, {"Mouse2", PLAT_VK_RBUTTON}, {"Enter", PLAT_VK_RETURN},
+    {"Escape", PLAT_VK_ESCAPE},  {"Space", PLAT_VK_SPACE},    {"Left", PLAT_VK_LEFT},
+    {"Up", PLAT_VK_UP},          {"Right", PLAT_VK_RIGHT},    {"Down", PLAT_VK_DOWN},
+    {"LShift", PLAT_VK_LSHIFT},  {"RShift", PLAT_VK_RSHIFT},
+};
+
+}  // namespace
+
+int GameStateFromName(const std::string& name) {
+    for (const Named& s : kStates)
+        if (name == s.name) return s.value;
+    return -2;
+}
+
+const char* GameStateName(int state) {
+    for (const Named& s : kStates)
+        if (state == s.value) return s.name;
+    return "?";
+}
+
+int KeyFromName(const std::string& name) {
+    for (const Named& k : kKeys)
+        if (name == k.name) return k.value;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return std::toupper(static_cast<unsigned char>(name[0]));  // letters and digits are their own codes
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) {
+        char* end = nullptr;
+        const long code = std::strtol(name.c_str(), &end, 10);
+        if (*end == '\0' && code > 0 && code < 256) return static_cast<int>(code);
+    }
+    return -1;
+}
+
+Scenario::~Scenario() { Shutdown(); }
+
+bool Scenario::Boot(const std::string& logPath) {
+    Shutdown();
+    PlatUseTestClock(true);
+    PlatUseScriptedInput(true);
+    PlatSetFullScreenAllowed(false);  // the 1920 x 1080 window, whatever the screen
+    if (!OpenGameWindow(true)) {
+        MKSysExit();
+        return false;
+    }
+    windowOpen = true;
+    // Frame-loop values left by an earlier game in this process.
+    stepAccumulator = 0.0f;
+    frameDt = 0.0f;
+    timeScale = 1.0f;
+    startTick = PlatGetCounter();
+    frames = 0;
+    game = TRACKED_NEW(ECSystem, logPath.c_str());
+    if (!game) return false;
+    game->Initialize();
+    return true;
+}
+
+void Scenario::Shutdown() {
+    if (game) {
+        game->Shutdown();
+        delete game;
+        game = nullptr;
+    }
+    if (windowOpen) {
+        MKSysExit();
+        windowOpen = false;
+    }
+}
+
+int Scenario::Step(int count) {
+    int run = 0;
+    for (; run < count && Running(); ++run) {
+        game->Update();
+        ++frames;
+    }
+    return run;
+}
+
+int Scenario::Run(double duration) {
+    const double end = Time() + duration - 1e-9;
+    int run = 0;
+    while (Time() < end && Running()) run += Step(1);
+    return run;
+}
+
+bool Scenario::WaitState(int state, double timeoutSeconds) {
+    const double end = Time() + timeoutSeconds;
+    while (currentState != state) {
+        if (Time() >= end || !Running()) return false;
+        Step(1);
+    }
+    return true;
+}
+
+void Scenario::SetNextFrameTime(double duration) { PlatSetNextFrameTime(duration); }
+
+double Scenario::Time() const {
+    return static_cast<double>(PlatGetCounter() - startTick) / static_cast<double>(PlatGetCounterFrequency());
+}
+
+void Scenario::Press(int vk) { PlatSetKey(vk, true); }
+void Scenario::Release(int vk) { PlatSetKey(vk, false); }
+
+void Scenario::Tap(int vk, int heldFrames) {
+    Press(vk);
+    Step(heldFrames);
+    Release(vk);
+    Step(1);
+}
+
+void Scenario::MoveMouse(int x, int y) { PlatSetCursor(x, y); }
+
+void Scenario::Click(int x, int y, int holdFrames) {
+    MoveMouse(x, y);
+    Step(1);  // the mouse collider reaches the spot before the button goes down
+    Tap(PLAT_VK_LBUTTON, holdFrames);
+}
+
+BaseEntity* Scenario::Find(EntityKind kind, const char* name) const {
+    return game && game->entityManager ? game->entityManager->FindEntity(kind, name) : nullptr;
+}
+
+bool Scenario::Screenshot(const std::string& pngPath) {
+    if (!Running()) return false;
+    std::remove(pngPath.c_str());
+    PlatRequestCapture(pngPath.c_str());
+    Step(1);
+    PlatRequestCapture(nullptr);
+    struct stat info {};
+    return stat(pngPath.c_str(), &info) == 0 && info.st_size > 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Drives the whole game as the player would, but on the test clock (every
+// frame lasts exactly 1/60 s unless told otherwise) and with scripted
+// keyboard and mouse: boot, step frames, wait for a game state, press keys,
+// click at window pixels, look entities up and save screenshots.
+//
+// Needs a display (run under Xvfb with a 1920 x 1080 screen). Run from the
+// bin folder so that "../Resources/" is the built resource folder.
+
+#include <string>
+
+#include "ecs/ecsystem.h"
+#include "ecs/entity.h"
+#include "ecs/gamestate.h"
+
+class Scenario {
+public:
+    Scenario() = default;
+    ~Scenario();  // shuts the game and the window down if still up
+    Scenario(const Scenario&) = delete;
+    Scenario& operator=(const Scenario&) = delete;
+
+    // Opens a 1920 x 1080 window (not full screen) on the test clock with
+    // scripted input, then builds the game as the real start-up does. False
+    // when the graphics could not start.
+    bool Boot(const std::string& logPath = "scenario_log.txt");
+    // Shuts the game down and closes the window.
+    void Shutdown();
+
+    // Runs whole calls of the frame loop (one frame each, more after a
+    // hitch); stops early once the game has stopped. Returns the number run.
+    int Step(int frames = 1);
+    // Runs frames until `seconds` of game time have passed.
+    int Run(double seconds);
+    // Runs frames until currentState is `state`; false after `timeoutSeconds`.
+    bool WaitState(int state, double timeoutSeconds);
+    // The next frame lasts `seconds` (a hitch); later ones go back to 1/60 s.
+    void SetNextFrameTime(double seconds);
+
+    // Keys and mouse buttons by virtual-key code. Tap holds for `frames`.
+    void Press(int vk);
+    void Release(int vk);
+    void Tap(int vk, int frames = 2);
+    // Cursor in window pixels, origin top-left, y down.
+    void MoveMouse(int x, int y);
+    // Moves there, holds the left button for `holdFrames`, releases, and runs
+    // one more frame so the release is seen.
+    void Click(int x, int y, int holdFrames = 3);
+
+    BaseEntity* Find(EntityKind kind, const char* name) const;
+    template <typename T>
+    T* Component(EntityKind kind, const char* name) const {
+        BaseEntity* entity = Find(kind, name);
+        return entity ? entity->GetComponent<T>() : nullptr;
+    }
+
+    // Renders one more frame and writes it to `pngPath`. False when the file
+    // did not appear.
+    bool Screenshot(const std::string& pngPath);
+
+    double Time() const;  // test-clock seconds since boot
+    long Frames() const { return frames; }
+    bool Running() const { return game && game->running; }
+
+    ECSystem* game = nullptr;
+
+private:
+    bool windowOpen = false;
+    unsigned long long startTick = 0;
+    long frames = 0;
+};
+
+// Game-state names as written in scripts ("MainMenu", "Battle", ...); -2 for
+// an unknown name, and "?" for an unknown value.
+int GameStateFromName(const std::string& name);
+const char* GameStateName(int state);
+// Key names ("Escape", "Space", "A", "LShift", "Left", "Mouse1", ...) or a
+// number; -1 for an unknown name.
+int KeyFromName(const std::string& name);

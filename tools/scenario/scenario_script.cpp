@@ -1,0 +1,204 @@
+#include "scenario_script.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "components/components.h"
+#include "ecs/componentmanager.h"
+#include "ecs/entitymanager.h"
+#include "scenario.h"
+
+namespace {
+
+bool ParseNumber(const std::string& word, double* out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(word.c_str(), &end);
+    if (*end != '\0' || errno != 0) return false;
+    *out = value;
+    return true;
+}
+
+bool ParseInt(const std::string& word, int* out) {
+    double value = 0.0;
+    if (!ParseNumber(word, &value) || value != static_cast<double>(static_cast<int>(value))) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+// Makes the folder and its parents; true when it exists afterwards.
+bool MakeFolders(const std::string& path) {
+    for (std::size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (!part.empty()) mkdir(part.c_str(), 0755);
+        if (at == std::string::npos) break;
+    }
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// One command line being played: its words and where it came from.
+struct Line {
+    std::vector<std::string> words;
+    std::string where;  // "file:line"
+};
+
+class Player {
+public:
+    Player(Scenario& s, const std::string& out, std::ostream& m) : scenario(s), outDir(out), messages(m) {}
+
+    ScriptResult Play(const Line& line);
+
+private:
+    ScriptResult Error(const Line& line, const std::string& what) {
+        messages << line.where << ": " << what << "\n";
+        return ScriptError;
+    }
+    ScriptResult Failed(const Line& line, const std::string& what) {
+        messages << line.where << ": " << what << "\n";
+        return ScriptExpectationFailed;
+    }
+    bool Arg(const Line& line, std::size_t i, double* value) const {
+        return i < line.words.size() && ParseNumber(line.words[i], value);
+    }
+    bool IntArg(const Line& line, std::size_t i, int* value) const {
+        return i < line.words.size() && ParseInt(line.words[i], value);
+    }
+    int StateArg(const Line& line, std::size_t i) const {
+        return i < line.words.size() ? GameStateFromName(line.words[i]) : -2;
+    }
+
+    Scenario& scenario;
+    std::string outDir;
+    std::ostream& messages;
+};
+
+ScriptResult Player::Play(const Line& line) {
+    const std::string& command = line.words[0];
+    const std::size_t argc = line.words.size() - 1;
+    double number = 0.0;
+    int a = 0, b = 0, c = 0;
+
+    if (command == "step") {
+        if (argc != 1 || !IntArg(line, 1, &a) || a < 0) return Error(line, "usage: step FRAMES");
+        scenario.Step(a);
+    } else if (command == "run") {
+        if (argc != 1 || !Arg(line, 1, &number) || number < 0) return Error(line, "usage: run SECONDS");
+        scenario.Run(number);
+    } else if (command == "hitch") {
+        if (argc != 1 || !Arg(line, 1, &number) || number <= 0) return Error(line, "usage: hitch SECONDS");
+        scenario.SetNextFrameTime(number);
+    } else if (command == "wait-state") {
+        const int state = StateArg(line, 1);
+        if (argc != 2 || state == -2 || !Arg(line, 2, &number)) return Error(line, "usage: wait-state STATE SECONDS");
+        if (!scenario.WaitState(state, number))
+            return Failed(line, "state " + line.words[1] + " not reached within " + line.words[2] +
+                                    " s; the game is in " + GameStateName(currentState));
+    } else if (command == "expect-state") {
+        const int state = StateArg(line, 1);
+        if (argc != 1 || state == -2) return Error(line, "usage: expect-state STATE");
+        if (currentState != state)
+            return Failed(line, "expected state " + line.words[1] + ", the game is in " + GameStateName(currentState));
+    } else if (command == "request") {
+        const int state = StateArg(line, 1);
+        if (argc != 1 || state == -2) return Error(line, "usage: request STATE");
+        requestedState = state;
+    } else if (command == "press" || command == "release" || command == "tap") {
+        const int key = argc >= 1 ? KeyFromName(line.words[1]) : -1;
+        int frames = 2;
+        if (key < 0 || argc > 2 || (command != "tap" && argc != 1) || (argc == 2 && !IntArg(line, 2, &frames)))
+            return Error(line, "usage: " + command + " KEY" + (command == "tap" ? " [FRAMES]" : ""));
+        if (command == "press")
+            scenario.Press(key);
+        else if (command == "release")
+            scenario.Release(key);
+        else
+            scenario.Tap(key, frames);
+    } else if (command == "move") {
+        if (argc != 2 || !IntArg(line, 1, &a) || !IntArg(line, 2, &b)) return Error(line, "usage: move X Y");
+        scenario.MoveMouse(a, b);
+    } else if (command == "click") {
+        c = 3;
+        if (argc < 2 || argc > 3 || !IntArg(line, 1, &a) || !IntArg(line, 2, &b) || (argc == 3 && !IntArg(line, 3, &c)))
+            return Error(line, "usage: click X Y [FRAMES]");
+        scenario.Click(a, b, c);
+    } else if (command == "zoom") {
+        if (argc != 1 || !Arg(line, 1, &number) || number <= 0) return Error(line, "usage: zoom Z");
+        auto* camera = scenario.game->entityManager->componentManager->Head<CameraComponent>();
+        if (!camera) return Failed(line, "there is no camera");
+        camera->zoom = static_cast<float>(number);
+    } else if (command == "expect-shown" || command == "expect-hidden") {
+        if (argc != 1) return Error(line, "usage: " + command + " CANVAS");
+        BaseEntity* canvas = scenario.Find(EntityKind::Canvas, line.words[1].c_str());
+        const bool shown = canvas && canvas->active;
+        if (command == "expect-shown" && !shown)
+            return Failed(line, "canvas " + line.words[1] + (canvas ? " is hidden" : " does not exist"));
+        if (command == "expect-hidden" && shown) return Failed(line, "canvas " + line.words[1] + " is shown");
+    } else if (command == "shot") {
+        if (argc != 1 || line.words[1].find('/') != std::string::npos) return Error(line, "usage: shot NAME");
+        if (!MakeFolders(outDir)) return Error(line, "cannot make the folder " + outDir);
+        const std::string path = outDir + "/" + line.words[1] + ".png";
+        if (!scenario.Screenshot(path)) return Failed(line, "no screenshot written to " + path);
+        messages << "shot: " << path << "\n";
+    } else {
+        return Error(line, "unknown command '" + command + "'");
+    }
+    return ScriptPassed;
+}
+
+}  // namespace
+
+ScriptResult RunScriptText(Scenario& scenario, const std::string& text, const std::string& source,
+                           const std::string& outDir, std::ostream& messages) {
+    // Read every line first, so a typo late in the script fails before anything runs.
+    std::vector<Line> lines;
+    std::istringstream in(text);
+    std::string raw;
+    for (int number = 1; std::getline(in, raw); ++number) {
+        const std::size_t hash = raw.find('#');
+        if (hash != std::string::npos) raw.erase(hash);
+        Line line;
+        std::istringstream words(raw);
+        for (std::string word; words >> word;) line.words.push_back(word);
+        if (line.words.empty()) continue;
+        line.where = source + ":" + std::to_string(number);
+        lines.push_back(line);
+    }
+    if (!scenario.game) {
+        messages << source << ": the game is not running\n";
+        return ScriptError;
+    }
+    Player player(scenario, outDir, messages);
+    for (const Line& line : lines) {
+        if (!scenario.Running()) {
+            messages << line.where << ": the game has stopped\n";
+            return ScriptExpectationFailed;
+        }
+        const ScriptResult result = player.Play(line);
+        if (result != ScriptPassed) return result;
+    }
+    return ScriptPassed;
+}
+
+ScriptResult RunScriptFile(const std::string& path, const std::string& outDir, std::ostream& messages) {
+    std::ifstream file(path);
+    if (!file) {
+        messages << path << ": cannot read the script\n";
+        return ScriptError;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    Scenario scenario;
+    if (!scenario.Boot()) {
+        messages << "the game's graphics could not start (no display or no OpenGL 2.0)\n";
+        return ScriptError;
+    }
+    return RunScriptText(scenario, text.str(), path, outDir, messages);
+}

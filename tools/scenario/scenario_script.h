@@ -1,0 +1,41 @@
+#pragma once
+// A small script language for playing the game from a text file, one
+// command a line ('#' starts a comment):
+//
+//   step N                   run N frames
+//   run SECONDS              run frames for that much game time
+//   hitch SECONDS            the next frame takes that long
+//   wait-state STATE SECONDS run until the game is in STATE, fail after SECONDS
+//   expect-state STATE       fail unless the game is in STATE
+//   request STATE            ask for STATE as a screen's button would
+//   press KEY / release KEY  hold or let go (Escape, Space, Enter, A, Left, LShift, Mouse1, 27...)
+//   tap KEY [FRAMES]         press, hold FRAMES frames (2), release, one frame
+//   move X Y                 cursor to window pixel (X, Y), origin top-left
+//   click X Y [FRAMES]       move, one frame, hold the left button FRAMES (3), release
+//   zoom Z                   set the camera's zoom
+//   expect-shown CANVAS      fail unless the canvas of that name is shown
+//   expect-hidden CANVAS     fail unless it is hidden (or missing)
+//   shot NAME                save the next frame as OUT/NAME.png
+//
+// STATE is a game-state name such as MainMenu, VormSelect, Countdown, Battle.
+
+#include <iosfwd>
+#include <string>
+
+class Scenario;
+
+// Exit codes of a script run.
+enum ScriptResult : int {
+    ScriptPassed = 0,
+    ScriptExpectationFailed = 1,
+    ScriptError = 2,  // unreadable script, unknown command, bad arguments, no graphics
+};
+
+// Plays the script text on a booted scenario. `source` names the script in
+// messages ("file:line: ..."), written to `messages`. Screenshots go to
+// `outDir`.
+ScriptResult RunScriptText(Scenario& scenario, const std::string& text, const std::string& source,
+                           const std::string& outDir, std::ostream& messages);
+
+// Boots a scenario and plays the script file.
+ScriptResult RunScriptFile(const std::string& path, const std::string& outDir, std::ostream& messages);

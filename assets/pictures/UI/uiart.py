@@ -19,11 +19,11 @@ GOLD = ("#fff6b0", "#ffd23f", "#e09a12", "#8a4f06")
 # Player looks, kept in step with the gameplay art: player 1 a dark blue body with light cyan
 # stripes, player 2 a bright orange body with dark crimson dots (clearly apart in greyscale).
 PLAYERS = {
-    1: dict(light="#a6ecff", base="#2f7fe4", dark="#123a8c", deep="#0b2560",
-            pattern="#8cefff", accent="#27d3f2", outline="#07112b", kind="stripes",
+    1: dict(light="#63b4ff", base="#1d58c8", dark="#0f3184", deep="#081c52",
+            pattern="#5fd6f7", accent="#22c4ec", outline="#060f28", kind="stripes",
             tint="#3d8fff", tint_dark="#0c2f78"),
-    2: dict(light="#ffe0a8", base="#ff8f38", dark="#d2481c", deep="#8e2412",
-            pattern="#a3121f", accent="#ffc93f", outline="#2d0905", kind="dots",
+    2: dict(light="#fff2c0", base="#ffac4a", dark="#e8661e", deep="#a83612",
+            pattern="#a3121f", accent="#ffd84a", outline="#2d0905", kind="dots",
             tint="#ff5a3a", tint_dark="#7a1410"),
     # a neutral slate look for Vorms that belong to neither player (win/lose cards)
     0: dict(light="#e6ecef", base="#93a3ad", dark="#566570", deep="#2f3a42",

@@ -1,0 +1,19 @@
+#include "systems/endroundscreensystem.h"
+
+#include "ecs/gamestate.h"
+#include "systems/mainmenusystem.h"
+
+namespace {
+
+void NextRound(SystemManager*) { requestedState = Countdown; }
+void ChooseAgain(SystemManager*) { requestedState = VormSelect; }
+
+const ScreenElement kEndRound[] = {
+    {BasicSprite, "ConfirmationBackground", "TransitionBack", {0.5f, 0.5f}},
+    {Button, "EndNextButton", "UIBack", {0.5f, 0.6f}, "Next Round", NextRound},
+    {Button, "EndSelectButton", "UIBack", {0.5f, 0.7f}, "Character Select", ChooseAgain},
+};
+
+}  // namespace
+
+void EndRoundScreenSystem::Initialize() { BuildScreen(*this, "EndRoundEntity", kEndRound); }

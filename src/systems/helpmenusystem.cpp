@@ -1,0 +1,36 @@
+#include "systems/helpmenusystem.h"
+
+#include "ecs/gamestate.h"
+#include "systems/mainmenusystem.h"
+
+namespace {
+
+const ScreenElement kHelp[] = {
+    {BasicSprite, "Background", "TransitionBack", {0.5f, 0.5f}},
+    {BasicSprite, "UIHelpMenu", "UIHelpMenu", {0.5f, 0.5f}},
+};
+
+}  // namespace
+
+HelpMenuSystem::~HelpMenuSystem() {
+    if (eventManager) eventManager->Unsubscribe<Events::EV_MOUSE_ONCLICK>(this);
+}
+
+void HelpMenuSystem::Initialize() {
+    if (eventManager) eventManager->Subscribe<Events::EV_MOUSE_ONCLICK>(this, this);
+    BuildScreen(*this, "HelpMenuEntity", kHelp);
+    ShowScreen(entityManager, "HelpMenuEntity", false);
+}
+
+void HelpMenuSystem::Update(float dt) { inputDelay -= dt; }
+
+void HelpMenuSystem::OnActivate() {
+    ShowScreen(entityManager, "HelpMenuEntity", true);
+    returnState = previousState;
+}
+
+void HelpMenuSystem::OnDeactivate() { ShowScreen(entityManager, "HelpMenuEntity", false); }
+
+void HelpMenuSystem::OnEvent(const Events::EV_MOUSE_ONCLICK&) {
+    if (inputDelay < 0.0f) requestedState = returnState;
+}

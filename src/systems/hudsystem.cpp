@@ -1,0 +1,56 @@
+#include "systems/hudsystem.h"
+
+#include <cstring>
+
+#include "components/components.h"
+#include "ecs/entitymanager.h"
+#include "ecs/systemmanager.h"
+#include "systems/mainmenusystem.h"
+#include "systems/vormsystem.h"
+
+namespace {
+
+const MKVec2 kStrip{0.5f, 0.083f};
+
+// The "R" pieces belong to player 1 (index 0), the "L" pieces to player 2;
+// the pictures carry the layout, so every piece shares one centre.
+const ScreenElement kHud[] = {
+    {BasicSprite, "LBar", "LeftBar", kStrip},       {BasicSprite, "sLBar", "SmallLeftBar", kStrip},
+    {BasicSprite, "RBar", "RightBar", kStrip},      {BasicSprite, "sRBar", "SmallRightBar", kStrip},
+    {BasicSprite, "Display", "HUD", kStrip},        {BasicSprite, "RL1", "LifeR1", kStrip},
+    {BasicSprite, "RL2", "LifeR2", kStrip},         {BasicSprite, "RL3", "LifeR3", kStrip},
+    {BasicSprite, "LL1", "LifeL1", kStrip},         {BasicSprite, "LL2", "LifeL2", kStrip},
+    {BasicSprite, "LL3", "LifeL3", kStrip},
+};
+
+// Icons hidden for a number of lives left: they go from icon 1 towards icon 3.
+int IconsHidden(int lives) { return (lives >= 0 && lives <= 2) ? 3 - lives : 0; }
+
+}  // namespace
+
+void HUDSystem::Initialize() { BuildScreen(*this, "Heads Up Display", kHud); }
+
+void HUDSystem::Update(float) {
+    if (!entityManager || !systemManager) return;
+    BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, "Heads Up Display");
+    if (!canvas) return;
+    auto* vorms = systemManager->GetSystem<VormSystem>("Vorm");
+    const int lives[2] = {vorms ? vorms->GetLives(0) : 0, vorms ? vorms->GetLives(1) : 0};
+    const float growth[2] = {vorms ? vorms->GetGrowthRatio(0) : 0.0f, vorms ? vorms->GetGrowthRatio(1) : 0.0f};
+    const float charge[2] = {vorms ? vorms->GetSkillCharge(0) : 0.0f, vorms ? vorms->GetSkillCharge(1) : 0.0f};
+
+    for (BaseEntity* element : canvas->GetComponent<CanvasComponent>()->elements) {
+        const char* name = element->name;
+        const int player = (name[0] == 'R' || (name[0] == 's' && name[1] == 'R')) ? 0 : 1;
+        if ((name[0] == 'L' || name[0] == 'R') && name[1] == 'L') {
+            // "RL1".."RL3" / "LL1".."LL3": icon n is hidden while n <= icons lost.
+            const int icon = name[2] - '0';
+            if (auto* draw = element->GetComponent<DrawComponent>())
+                draw->color.a = icon <= IconsHidden(lives[player]) ? 0.0f : 1.0f;
+        } else if (std::strcmp(name, "RBar") == 0 || std::strcmp(name, "LBar") == 0) {
+            element->GetComponent<TransformComponent>()->scale.x = growth[player] * kFullBarWidth;
+        } else if (std::strcmp(name, "sRBar") == 0 || std::strcmp(name, "sLBar") == 0) {
+            element->GetComponent<TransformComponent>()->scale.x = charge[player] * kFullBarWidth;
+        }
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The battle strip at the top of the screen: per player a growth bar, a
+// skill-charge bar and up to three life icons over a frame picture, all
+// refreshed every battle step from the Vorm heads.
+
+#include "ecs/basesystem.h"
+
+class HUDSystem : public BaseSystem {
+public:
+    // Builds "Heads Up Display"; start-up hides it until the battle.
+    void Initialize() override;
+    // Life icons and bar widths from the system named "Vorm". dt is unused.
+    void Update(float dt) override;
+
+    // A full bar is half the 1920-pixel window wide.
+    static constexpr float kFullBarWidth = 960.0f;
+};

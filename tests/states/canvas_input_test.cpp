@@ -1,0 +1,215 @@
+// Canvas elements at fixed window pixels, button looks and actions, and the
+// mouse collider and clicks of the input system.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mktexture.h"
+#include "systems/canvasuisystem.h"
+#include "systems/collisiongroups.h"
+#include "systems/inputsystem.h"
+#include "world.h"
+
+namespace {
+
+int gActions = 0;
+void CountAction(SystemManager*) { ++gActions; }
+
+Events::EV_NEW_UI_ELEMENT Element(CanvasComponent* canvas, int type, const char* name, MKVec2 position,
+                                  const char* text = "", UIButtonCallback action = nullptr) {
+    return Events::EV_NEW_UI_ELEMENT{canvas, position, type, name, "UIBack", text, "", "", action,
+                                     Color4{1.0f, 0.5f, 0.25f, 1.0f}, 1, 1};
+}
+
+class CanvasUI : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gActions = 0;
+        ui = world.Add(TRACKED_NEW(CanvasUISystem, nullptr), "Canvas UI");
+        camera = world.Camera();
+        canvas = world.Canvas("Main Menu UI");
+    }
+    BaseEntity* Emit(const Events::EV_NEW_UI_ELEMENT& e) {
+        world.events.Emit(e);
+        return canvas->GetComponent<CanvasComponent>()->elements.back();
+    }
+    // The mouse collider over `button` with the left button held or not.
+    void Over(BaseEntity* button, bool held) {
+        PlatSetKey(PLAT_VK_LBUTTON, held);
+        world.events.Emit(Events::EV_PLAYER_COLLISION{mouse->GetComponent<CollisionComponent>(),
+                                                      button->GetComponent<CollisionComponent>()});
+    }
+
+    World world;
+    CanvasUISystem* ui = nullptr;
+    CameraComponent* camera = nullptr;
+    BaseEntity* canvas = nullptr;
+    BaseEntity* mouse = nullptr;
+};
+
+TEST_F(CanvasUI, AnElementStaysOnItsWindowPixelAtAnyZoom) {
+    BaseEntity* button = Emit(Element(canvas->GetComponent<CanvasComponent>(), Button, "OptionsButton",
+                                      MKVec2{0.825f, 0.5f}, "Options"));
+    auto* element = button->GetComponent<CanvasElementComponent>();
+    EXPECT_EQ(element->screenX, 1584.0f);
+    EXPECT_EQ(element->screenY, 540.0f);
+    EXPECT_STREQ(element->text, "Options");
+    auto* text = button->GetComponent<TextRendererComponent>();
+    EXPECT_FLOAT_EQ(text->textPosition.x, 1524.0f);
+    EXPECT_FLOAT_EQ(text->textPosition.y, 526.5f);
+    EXPECT_EQ(button->GetComponent<CollisionComponent>()->groups, std::vector<std::uint32_t>{CollisionGroup::UIButton});
+
+    struct Case {
+        float zoom;
+        MKVec2 translation;
+        MKVec2 world;  // where the element is placed
+    };
+    const Case cases[] = {
+        {1.0f, {0.0f, 0.0f}, {624.0f, 0.0f}},
+        {2.0f, {0.0f, 0.0f}, {312.0f, 0.0f}},
+        {0.5f, {100.0f, -40.0f}, {1148.0f, 40.0f}},
+    };
+    auto* transform = button->GetComponent<TransformComponent>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("zoom " + std::to_string(c.zoom));
+        camera->zoom = c.zoom;
+        camera->translation = c.translation;
+        ui->Update(0.0f);
+        EXPECT_FLOAT_EQ(transform->position.x, c.world.x);
+        EXPECT_FLOAT_EQ(transform->position.y, c.world.y);
+        // Through the camera it lands on window pixel (1584, 540) at its own size.
+        EXPECT_FLOAT_EQ((transform->position.x + c.translation.x) * c.zoom, 1584.0f - 960.0f);
+        EXPECT_NEAR((transform->position.y + c.translation.y) * c.zoom, 540.0f - 540.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(transform->scaleMultiplier.x * c.zoom, 1.0f);
+    }
+}
+
+TEST_F(CanvasUI, ElementsFollowTheirCanvasAndTutorialPromptsAreNotMoved) {
+    BaseEntity* sprite = Emit(Element(canvas->GetComponent<CanvasComponent>(), BasicSprite, "Logo", MKVec2{0.5f, 0.25f}));
+    BaseEntity* tutorial = world.Canvas("Tutorial UI");
+    world.events.Emit(Element(tutorial->GetComponent<CanvasComponent>(), BasicSprite, "P1TurnTut", MKVec2{0.1f, 0.1f}));
+    BaseEntity* prompt = tutorial->GetComponent<CanvasComponent>()->elements.back();
+    prompt->GetComponent<TransformComponent>()->position = MKVec2{-200.0f, 75.0f};
+    camera->zoom = 2.0f;
+
+    world.entities.SetEntityActive(canvas, false);
+    ui->Update(0.0f);
+    EXPECT_FALSE(sprite->active);
+    world.entities.SetEntityActive(canvas, true);
+    ui->Update(0.0f);
+    EXPECT_TRUE(sprite->active);
+    EXPECT_TRUE(sprite->GetComponent<DrawComponent>()->active);
+
+    EXPECT_EQ(prompt->GetComponent<TransformComponent>()->position.x, -200.0f);
+    EXPECT_EQ(prompt->GetComponent<TransformComponent>()->position.y, 75.0f);
+    EXPECT_EQ(prompt->GetComponent<TransformComponent>()->scaleMultiplier.x, 0.5f);
+
+    world.events.Emit(Element(canvas->GetComponent<CanvasComponent>(), 3, "Nothing", MKVec2{0.5f, 0.5f}));
+    EXPECT_EQ(canvas->GetComponent<CanvasComponent>()->elements.size(), 1u);
+    EXPECT_EQ(world.entities.FindEntity(EntityKind::CanvasButton, "Nothing"), nullptr);
+}
+
+TEST_F(CanvasUI, AButtonActsOncePerPressAndShowsItsLooks) {
+    mouse = world.entities.NewEntity(EntityKind::Mouse, "MouseEntity");
+    mouse->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::Mouse);
+    BaseEntity* play = Emit(Element(canvas->GetComponent<CanvasComponent>(), Button, "PlayButton", MKVec2{0.8f, 0.4f},
+                                    "Play", CountAction));
+    BaseEntity* quit = Emit(Element(canvas->GetComponent<CanvasComponent>(), Button, "QuitButton", MKVec2{0.8f, 0.6f},
+                                    "Quit", CountAction));
+    MKGfxTexture idle{}, hover{}, click{};
+    for (BaseEntity* b : {play, quit}) {
+        auto* e = b->GetComponent<CanvasElementComponent>();
+        e->idleTexture = &idle;
+        e->hoverTexture = &hover;
+        e->clickTexture = &click;
+    }
+    auto look = [](BaseEntity* b) { return b->GetComponent<DrawComponent>()->texture; };
+
+    Over(play, false);
+    ui->Update(0.0f);
+    EXPECT_EQ(look(play), &hover);
+    ui->Update(0.0f);  // not over it any more
+    EXPECT_EQ(look(play), &idle);
+
+    Over(play, true);
+    EXPECT_EQ(gActions, 1);
+    ui->Update(0.0f);
+    EXPECT_EQ(look(play), &click);
+    Over(play, true);  // still held: no second action
+    EXPECT_EQ(gActions, 1);
+    Over(quit, true);  // dragged onto another button in the same press
+    EXPECT_EQ(gActions, 1);
+    Over(quit, false);  // let go over a button: the next press acts again
+    ui->Update(0.0f);
+    EXPECT_EQ(look(quit), &hover);
+    EXPECT_EQ(look(play), &click);  // left while held: keeps its pressed look
+    Over(quit, true);
+    EXPECT_EQ(gActions, 2);
+
+    // Only the mouse against a button counts, in that order.
+    world.events.Emit(Events::EV_PLAYER_COLLISION{play->GetComponent<CollisionComponent>(),
+                                                  mouse->GetComponent<CollisionComponent>()});
+    EXPECT_EQ(gActions, 2);
+}
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        input = world.Add(TRACKED_NEW(InputSystem), "Input");
+        clicks = world.Add(TRACKED_NEW(Recorder<Events::EV_MOUSE_ONCLICK>), "Clicks");
+        camera = world.Camera();
+        mouse = world.entities.NewEntity(EntityKind::Mouse, "MouseEntity");
+    }
+    void Step() {
+        World::Sample();
+        input->Update(0.0f);
+    }
+
+    World world;
+    InputSystem* input = nullptr;
+    Recorder<Events::EV_MOUSE_ONCLICK>* clicks = nullptr;
+    CameraComponent* camera = nullptr;
+    BaseEntity* mouse = nullptr;
+};
+
+TEST_F(Input, TheMouseColliderSitsJustAboveLeftOfTheCursorInWorldUnits) {
+    struct Case {
+        float zoom;
+        MKVec2 translation;
+        int cursorX, cursorY;
+        MKVec2 expected;
+    };
+    const Case cases[] = {
+        {1.0f, {0.0f, 0.0f}, 1584, 540, {619.0f, 20.0f}},  // 5 left of and 20 above the button at (624, 0)
+        {2.0f, {0.0f, 0.0f}, 960, 540, {-5.0f, 20.0f}},
+        {2.0f, {100.0f, 50.0f}, 1060, 440, {-55.0f, 20.0f}},
+    };
+    auto* transform = mouse->GetComponent<TransformComponent>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("zoom " + std::to_string(c.zoom));
+        camera->zoom = c.zoom;
+        camera->translation = c.translation;
+        PlatSetCursor(c.cursorX, c.cursorY);
+        Step();
+        EXPECT_FLOAT_EQ(transform->position.x, c.expected.x);
+        EXPECT_FLOAT_EQ(transform->position.y, c.expected.y);
+        EXPECT_FLOAT_EQ(transform->scaleMultiplier.y, 1.0f / c.zoom);
+    }
+}
+
+TEST_F(Input, AClickIsSentOnceWhenTheLeftButtonIsLetGo) {
+    const struct {
+        bool held;
+        std::size_t clicksAfter;
+    } steps[] = {{true, 0}, {true, 0}, {false, 1}, {false, 1}, {true, 1}, {false, 2}};
+    int n = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(n++));
+        PlatSetKey(PLAT_VK_LBUTTON, s.held);
+        Step();
+        EXPECT_EQ(clicks->seen.size(), s.clicksAfter);
+    }
+}
+
+}  // namespace

@@ -89,6 +89,11 @@ MKGfxVertexList* MKGfxMeshEnd(void) {
   return mesh;
 }
 
+// Meshes drawn since start-up (calls that reached glDrawArrays), for profiling.
+static unsigned long long gMeshDrawCount = 0;
+
+unsigned long long MKGfxMeshDrawCount(void) { return gMeshDrawCount; }
+
 void MKGfxMeshDraw(MKGfxVertexList* mesh, unsigned mode) {
   static const GLenum kPrimitives[4] = {GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES};
   if (mode > MK_MESH_DRAW_TRIANGLES) {
@@ -101,10 +106,12 @@ void MKGfxMeshDraw(MKGfxVertexList* mesh, unsigned mode) {
   if (renderMode == MK_RENDER_MODE_COLOR) {
     int colour = BindAttribute("aColor", mesh->buffers[1], 4);
     glDrawArrays(kPrimitives[mode], 0, (GLsizei)mesh->vertexCount);
+    ++gMeshDrawCount;
     Disable(colour);
   } else if (renderMode == MK_RENDER_MODE_TEXTURE) {
     int uv = BindAttribute("aTextureCoordinate", mesh->buffers[2], 2);
     glDrawArrays(kPrimitives[mode], 0, (GLsizei)mesh->vertexCount);
+    ++gMeshDrawCount;
     Disable(uv);
   }
   Disable(position);

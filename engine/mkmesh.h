@@ -28,6 +28,8 @@ MK_API void MKGfxTriAdd(float x0, float y0, unsigned c0, float u0, float v0,
                         float x2, float y2, unsigned c2, float u2, float v2);
 MK_API MKGfxVertexList* MKGfxMeshEnd(void);
 MK_API void MKGfxMeshDraw(MKGfxVertexList* mesh, unsigned mode);
+// Meshes drawn since start-up (a profiling counter; never reset).
+MK_API unsigned long long MKGfxMeshDrawCount(void);
 MK_API void MKGfxMeshFree(MKGfxVertexList* mesh);
 MK_API void MKGfxTriListInitialize(MKGfxVertexList* mesh);
 // Number of vertices waiting in the build buffer.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ecs/entitymanager.h"
+#include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "mk.h"
 #include "platform.h"
@@ -97,11 +98,16 @@ void Scenario::Shutdown() {
 
 int Scenario::Step(int count) {
     int run = 0;
-    for (; run < count && Running(); ++run) {
-        game->Update();
-        ++frames;
-    }
+    for (; run < count && Running(); ++run) RunFrame(drawEveryFrame);
     return run;
+}
+
+void Scenario::RunFrame(bool draw) {
+    BaseSystem* graphics = game->systemManager->GetSystem("Graphics");
+    if (graphics) graphics->active = draw;
+    game->Update();
+    if (graphics) graphics->active = true;
+    ++frames;
 }
 
 int Scenario::Run(double duration) {
@@ -152,7 +158,7 @@ bool Scenario::Screenshot(const std::string& pngPath) {
     if (!Running()) return false;
     std::remove(pngPath.c_str());
     PlatRequestCapture(pngPath.c_str());
-    Step(1);
+    RunFrame(true);
     PlatRequestCapture(nullptr);
     struct stat info {};
     return stat(pngPath.c_str(), &info) == 0 && info.st_size > 0;

@@ -63,8 +63,13 @@ public:
     bool Running() const { return game && game->running; }
 
     ECSystem* game = nullptr;
+    // Software rendering of a full 1920 x 1080 frame is most of a step's
+    // cost, so by default only the frames that are saved are drawn (the
+    // graphics system draws and nothing else reads what it computes).
+    bool drawEveryFrame = false;
 
 private:
+    void RunFrame(bool draw);
     bool windowOpen = false;
     unsigned long long startTick = 0;
     long frames = 0;

@@ -23,6 +23,18 @@
 #include "systems/inputsystem.h"
 #include "systems/particlesystem.h"
 #include "systems/tintsystem.h"
+#include "systems/confirmationscreensystem.h"
+#include "systems/creditsscreensystem.h"
+#include "systems/endroundscreensystem.h"
+#include "systems/helpmenusystem.h"
+#include "systems/hudsystem.h"
+#include "systems/mainmenusystem.h"
+#include "systems/optionsmenusystem.h"
+#include "systems/pausemenusystem.h"
+#include "systems/splashscreensystem.h"
+#include "systems/tutorialmenusystem.h"
+#include "systems/vormselectmenusystem.h"
+#include "systems/winscreensystem.h"
 #include "systems/animationsystem.h"
 
 float stepAccumulator = 0.0f;
@@ -68,6 +80,18 @@ void ECSystem::Initialize() {
     auto* background = TRACKED_NEW(BackgroundSystem);
     auto* tint = TRACKED_NEW(TintSystem);
     auto* input = TRACKED_NEW(InputSystem);
+    auto* mainMenu = TRACKED_NEW(MainMenuSystem);
+    auto* vormSelect = TRACKED_NEW(VormSelectMenuSystem);
+    auto* hud = TRACKED_NEW(HUDSystem);
+    auto* help = TRACKED_NEW(HelpMenuSystem);
+    auto* tutorial = TRACKED_NEW(TutorialMenuSystem);
+    auto* options = TRACKED_NEW(OptionsMenuSystem);
+    auto* pause = TRACKED_NEW(PauseMenuSystem);
+    auto* endRound = TRACKED_NEW(EndRoundScreenSystem);
+    auto* winScreen = TRACKED_NEW(WinScreenSystem);
+    auto* credits = TRACKED_NEW(CreditsScreenSystem, graphics);
+    auto* splash = TRACKED_NEW(SplashScreenSystem, graphics);
+    auto* confirmation = TRACKED_NEW(ConfirmationScreenSystem);
 
     //  0 "Projectile"          ProjectileSystem
     Register(particles, "Particles");  // 1
@@ -89,19 +113,26 @@ void ECSystem::Initialize() {
     // Both Vorms come here once the Vorm system is part of the game: player 1
     // (index 0) of type Speed at (-200, 0) rotated 3pi/4 and player 2 (index 1)
     // of type Flip at (200, 0) rotated 7pi/4, each with 3 lives.
-    // 15 "Main Menu"           MainMenuSystem
-    // 16 "Vorm Select"         VormSelectMenuSystem
-    // 17 "HUD"                 HUDSystem
-    // 18 "HelpMenu"            HelpMenuSystem
+    Register(mainMenu, "Main Menu");     // 15
+    Register(vormSelect, "Vorm Select");  // 16
+    Register(hud, "HUD");                 // 17
+    Register(help, "HelpMenu");           // 18
     // 19 "Power Up"            PowerUpSystem
-    // 20 "Tutorial"            TutorialMenuSystem
-    // 21 "Options"             OptionsMenuSystem
-    // 22 "PauseMenu"           PauseMenuSystem
-    // 23 "EndRound"            EndRoundScreenSystem
-    // 24 "WinScreen"           WinScreenSystem
-    // 25 "CreditsScreen"       CreditsScreenSystem
-    // 26 "SplashScreen"        SplashScreenSystem
-    // 27 "ConfirmationScreen"  ConfirmationScreenSystem
+    Register(tutorial, "Tutorial");       // 20
+    Register(options, "Options");         // 21
+    Register(pause, "PauseMenu");         // 22
+    Register(endRound, "EndRound");       // 23
+    Register(winScreen, "WinScreen");     // 24
+    Register(credits, "CreditsScreen");   // 25
+    Register(splash, "SplashScreen");     // 26
+    Register(confirmation, "ConfirmationScreen");  // 27
+
+    // Where the help and credits screens lead when left, and the loser the
+    // win screen's pictures are laid out for.
+    gameStateManager->hooks.setHelpReturnState = [help](int state) { help->returnState = state; };
+    gameStateManager->hooks.setCreditsReturnState = [credits](int state) { credits->returnState = state; };
+    gameStateManager->hooks.shownLosingPlayer = [winScreen] { return winScreen->shownLosingPlayer; };
+    gameStateManager->hooks.setShownLosingPlayer = [winScreen](int player) { winScreen->shownLosingPlayer = player; };
 
     // The game-state machine's overlay, the mouse collider and the countdown.
     gameStateManager->graphics = graphics;

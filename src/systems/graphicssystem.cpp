@@ -319,6 +319,12 @@ void GraphicsSystem::DrawTexts() {
     if (!componentManager) return;
     const float halfW = (gMKWinMaxX - gMKWinMinX) / 2.0f;
     const float halfH = (gMKWinMaxY - gMKWinMinY) / 2.0f;
+    // The last sprite's tint would still colour the letters (an invisible
+    // sprite, like the mouse collider or the idle wipe overlay, would hide
+    // them): text is printed in its own colour only.
+    MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+    MKGfxSetTintColor(1.0f, 1.0f, 1.0f, 1.0f);
+    MKGfxSetTransparency(1.0f);
     componentManager->ForEachComponent<TextRendererComponent>([&](TextRendererComponent* text) {
         if (!text->text) return;
         char buffer[kMaxPrintedText + 1];

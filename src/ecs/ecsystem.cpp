@@ -16,12 +16,15 @@
 #include "mk.h"
 #include "systems/animationsystem.h"
 #include "systems/backgroundsystem.h"
+#include "systems/buildingssystem.h"
+#include "systems/camerasystem.h"
 #include "systems/canvasuisystem.h"
 #include "systems/collisiongroups.h"
 #include "systems/collisionsystem.h"
 #include "systems/graphicssystem.h"
 #include "systems/inputsystem.h"
 #include "systems/particlesystem.h"
+#include "systems/powerupsystem.h"
 #include "systems/tintsystem.h"
 #include "systems/confirmationscreensystem.h"
 #include "systems/creditsscreensystem.h"
@@ -80,6 +83,9 @@ void ECSystem::Initialize() {
     auto* background = TRACKED_NEW(BackgroundSystem);
     auto* tint = TRACKED_NEW(TintSystem);
     auto* input = TRACKED_NEW(InputSystem);
+    auto* camera = TRACKED_NEW(CameraSystem, graphics);
+    auto* buildings = TRACKED_NEW(BuildingsSystem, graphics);
+    auto* powerUp = TRACKED_NEW(PowerUpSystem, graphics);
     auto* mainMenu = TRACKED_NEW(MainMenuSystem);
     auto* vormSelect = TRACKED_NEW(VormSelectMenuSystem);
     auto* hud = TRACKED_NEW(HUDSystem);
@@ -102,11 +108,11 @@ void ECSystem::Initialize() {
     Register(collisions, "Collisions");  // 6
     Register(graphics, "Graphics");     // 7
     Register(animations, "Animations");  // 8
-    //  9 "Camera"              CameraSystem
+    Register(camera, "Camera");          // 9
     // 10 "Audio"               AudioSystem (named before registration)
     Register(background, "Background");  // 11
     CreateBackgroundTiles();
-    // 12 "Buildings"           BuildingsSystem
+    Register(buildings, "Buildings");  // 12
     Register(tint, "Tint");    // 13
     Register(input, "Input");  // 14
     entityManager->NewEntity(EntityKind::Camera, "Camera");
@@ -117,7 +123,7 @@ void ECSystem::Initialize() {
     Register(vormSelect, "Vorm Select");  // 16
     Register(hud, "HUD");                 // 17
     Register(help, "HelpMenu");           // 18
-    // 19 "Power Up"            PowerUpSystem
+    Register(powerUp, "Power Up");        // 19
     Register(tutorial, "Tutorial");       // 20
     Register(options, "Options");         // 21
     Register(pause, "PauseMenu");         // 22

@@ -63,7 +63,7 @@ TEST_F(Buildings, The1001stFallSinceTheLayoutBringsANewCityNextStep) {
     const std::vector<BaseEntity*> first = city->buildings;
     BaseEntity* head = Make(EntityKind::Projectile, 0, 0, CG::P1Head);
     auto fall = [&](int n) {
-        for (int i = 0; i < n; ++i) Collide(head, first[i % first.size()]);
+        for (int i = 0; i < n; ++i) Collide(head, city->buildings[i % city->buildings.size()]);
     };
 
     fall(1000);

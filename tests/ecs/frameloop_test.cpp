@@ -28,10 +28,8 @@ protected:
         PlatUseTestClock(true);
         windowOpen = OpenGameWindow(false);
     }
-    static void TearDownTestSuite() {
-        if (windowOpen) MKSysExit();
-        windowOpen = false;
-    }
+    // The window stays open until the process ends: closing it unloads the GL
+    // driver, whose remaining blocks the leak checker would then blame on us.
 
     void SetUp() override {
         ASSERT_TRUE(windowOpen) << "no window: run under xvfb-run";

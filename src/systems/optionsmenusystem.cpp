@@ -3,12 +3,8 @@
 #include "ecs/gamestate.h"
 #include "ecs/systemmanager.h"
 #include "mk.h"
-#include "systems/mainmenusystem.h"
-
-#if __has_include("systems/audiosystem.h")
 #include "systems/audiosystem.h"
-#define VORMS_HAVE_AUDIO 1
-#endif
+#include "systems/mainmenusystem.h"
 
 namespace {
 
@@ -32,9 +28,8 @@ void OptionsMenuSystem::ToggleFullScreen(SystemManager* systems) {
 }
 
 void OptionsMenuSystem::ToggleMute(SystemManager* systems) {
-#ifdef VORMS_HAVE_AUDIO
+    // A game without sound has nothing to mute.
     if (auto* audio = systems ? systems->GetSystem<AudioSystem>("Audio") : nullptr) audio->ToggleMute();
-#endif
 }
 
 void OptionsMenuSystem::Back(SystemManager*) { requestedState = previousState; }

@@ -1,0 +1,73 @@
+#pragma once
+// The whole game on the test clock for the screen tests: helpers to move
+// between screens as the players do, press canvas buttons by name, and save
+// screenshots into bin/screenshots/.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "components/components.h"
+#include "ecs/entitymanager.h"
+#include "ecs/gamestatemanager.h"
+#include "ecs/systemmanager.h"
+#include "platform.h"
+#include "scenario.h"
+
+class ScreenPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
+        mkdir("screenshots", 0755);
+        ASSERT_TRUE(game.Boot(::testing::TempDir() + "screens_log.txt")) << "no display or no OpenGL 2.0";
+    }
+    void TearDown() override {
+        game.Shutdown();
+        for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
+    }
+
+    // Asks for `state` as a button would and runs until it is entered and
+    // any wipe is over (the mouse is dead while a wipe runs).
+    void GoTo(int state) {
+        requestedState = state;
+        ASSERT_TRUE(game.WaitState(state, 2.0)) << "never reached state " << GameStateName(state);
+        Settle();
+    }
+    void Settle() {
+        const GameStateManager& machine = *game.game->gameStateManager;
+        for (int i = 0; i < 120 && (machine.wipingIn || machine.wipingOut); ++i) game.Step(1);
+    }
+
+    // Clicks the centre of the canvas button `name` (press, a few frames, release).
+    void Press(const char* name) {
+        BaseEntity* button = game.Find(EntityKind::CanvasButton, name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->active) << name << " is not shown";
+        const auto* element = button->GetComponent<CanvasElementComponent>();
+        const int x = static_cast<int>(element->screenX), y = static_cast<int>(element->screenY);
+        // Rest on it first, as a hand does: the mouse collider follows the
+        // cursor a frame late, and only hovering with the button up frees the
+        // press of the click that opened this screen.
+        game.MoveMouse(x, y);
+        game.Step(2);
+        game.Click(x, y);
+    }
+
+    bool Shown(const char* canvas) const {
+        BaseEntity* entity = game.Find(EntityKind::Canvas, canvas);
+        return entity && entity->active;
+    }
+
+    template <typename T>
+    T* System(const char* name) const {
+        return game.game->systemManager->GetSystem<T>(name);
+    }
+
+    void Shot(const std::string& name) {
+        EXPECT_TRUE(game.Screenshot("screenshots/" + name + ".png")) << name;
+    }
+
+    Scenario game;
+};

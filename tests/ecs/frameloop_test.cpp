@@ -36,7 +36,7 @@ protected:
         MKSysReset();  // the last frame time is 1/60 s again
         stepAccumulator = 0.0f;
         timeScale = 1.0f;
-        game = TRACKED_NEW(ECSystem, (::testing::TempDir() + "frameloop_log.txt").c_str());
+        game = TRACKED_NEW(ECSystem, LogPath().c_str());
         game->ConnectManagers();
     }
     void TearDown() override {
@@ -44,6 +44,11 @@ protected:
         timeScale = 1.0f;
     }
 
+    // One log file per test: ctest runs tests as parallel processes.
+    static std::string LogPath() {
+        return ::testing::TempDir() + "frameloop_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    }
     JournalSystem* Add(const char* tag) {
         JournalSystem* system = TRACKED_NEW(JournalSystem, &journal, tag);
         game->systemManager->AddSystem(system);
@@ -182,7 +187,7 @@ TEST_F(FrameLoop, AClosedWindowStopsTheGameAfterThePass) {
 TEST_F(FrameLoop, StartUpBuildsTheFirstEntitiesAndShutdownReleasesEverything) {
     delete game;  // a fresh, fully started game instead of the bare one
     const std::size_t before = TrackedBlockCount();
-    game = TRACKED_NEW(ECSystem, (::testing::TempDir() + "startup_log.txt").c_str());
+    game = TRACKED_NEW(ECSystem, LogPath().c_str());
     game->Initialize();
 
     EntityManager* entities = game->entityManager;

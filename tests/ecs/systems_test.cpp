@@ -19,7 +19,9 @@ using Journal = std::vector<std::string>;
 class Systems : public ::testing::Test {
 protected:
     void SetUp() override {
-        logPath = ::testing::TempDir() + "systems_log.txt";
+        // One file per test: ctest runs tests as parallel processes.
+        logPath = ::testing::TempDir() + "systems_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         log = std::make_unique<Logger>(logPath.c_str());
         manager = std::make_unique<SystemManager>(log.get());
         manager->entityManager = &entities;

@@ -15,6 +15,7 @@
 #include "ecs/trackedalloc.h"
 #include "mk.h"
 #include "systems/animationsystem.h"
+#include "systems/audiosystem.h"
 #include "systems/backgroundsystem.h"
 #include "systems/buildingssystem.h"
 #include "systems/camerasystem.h"
@@ -84,6 +85,9 @@ void ECSystem::Initialize() {
     auto* tint = TRACKED_NEW(TintSystem);
     auto* input = TRACKED_NEW(InputSystem);
     auto* camera = TRACKED_NEW(CameraSystem, graphics);
+    // The audio system opens its sound systems and starts the menu music here.
+    auto* audio = TRACKED_NEW(AudioSystem);
+    if (audio) audio->name = "Audio";
     auto* buildings = TRACKED_NEW(BuildingsSystem, graphics);
     auto* powerUp = TRACKED_NEW(PowerUpSystem, graphics);
     auto* mainMenu = TRACKED_NEW(MainMenuSystem);
@@ -109,7 +113,7 @@ void ECSystem::Initialize() {
     Register(graphics, "Graphics");     // 7
     Register(animations, "Animations");  // 8
     Register(camera, "Camera");          // 9
-    // 10 "Audio"               AudioSystem (named before registration)
+    systemManager->AddSystem(audio);      // 10, named before registration
     Register(background, "Background");  // 11
     CreateBackgroundTiles();
     Register(buildings, "Buildings");  // 12

@@ -174,4 +174,26 @@ TEST_F(MenuPlay, PauseContinueAlsoGoesThroughTheCountdown) {
     EXPECT_FALSE(Shown("PauseMenuEntity"));
 }
 
+TEST_F(MenuPlay, EndOfRoundLeadsToTheNextRoundOrBackToTheVormChoice) {
+    struct Choice {
+        const char* button;
+        int leadsTo;
+    };
+    const Choice choices[] = {{"EndNextButton", Countdown}, {"EndSelectButton", VormSelect}};
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.button);
+        GoTo(Countdown);
+        ASSERT_TRUE(game.WaitState(Battle, 4.0));
+        GoTo(EndRound);
+        EXPECT_TRUE(Shown("EndRoundEntity"));
+        EXPECT_EQ(timeScale, 0.0f);
+        if (choice.leadsTo == Countdown) Shot("end_round");
+        Press(choice.button);
+        ASSERT_TRUE(game.WaitState(choice.leadsTo, 0.1));
+        EXPECT_FALSE(Shown("EndRoundEntity"));
+        EXPECT_EQ(timeScale, 1.0f);
+    }
+    Shot("countdown");
+}
+
 }  // namespace

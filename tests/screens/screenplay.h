@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -21,7 +24,16 @@ protected:
     void SetUp() override {
         for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
         mkdir("screenshots", 0755);
-        ASSERT_TRUE(game.Boot(::testing::TempDir() + "screens_log.txt")) << "no display or no OpenGL 2.0";
+        // Under Xvfb the X connection now and then fails to open; SDL would
+        // then fall back to a driver without GLX and the GL loader would stop
+        // the process. Keep to X11 and try again instead.
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        bool booted = false;
+        for (int attempt = 0; attempt < 3 && !booted; ++attempt) {
+            if (attempt) usleep(200000);
+            booted = game.Boot(::testing::TempDir() + "screens_log.txt");
+        }
+        ASSERT_TRUE(booted) << "no display or no OpenGL 2.0";
     }
     void TearDown() override {
         game.Shutdown();

@@ -22,11 +22,15 @@
 #include "systems/canvasuisystem.h"
 #include "systems/collisiongroups.h"
 #include "systems/collisionsystem.h"
+#include "systems/followsystem.h"
 #include "systems/graphicssystem.h"
 #include "systems/inputsystem.h"
 #include "systems/particlesystem.h"
+#include "systems/physicssystem.h"
 #include "systems/powerupsystem.h"
+#include "systems/projectilesystem.h"
 #include "systems/tintsystem.h"
+#include "systems/vormsystem.h"
 #include "systems/confirmationscreensystem.h"
 #include "systems/creditsscreensystem.h"
 #include "systems/endroundscreensystem.h"
@@ -77,7 +81,11 @@ void ECSystem::Initialize() {
     // is named before. A slot whose system is not part of the game yet stays
     // empty; the state machine skips systems it cannot find.
     auto* graphics = TRACKED_NEW(GraphicsSystem);
+    auto* projectiles = TRACKED_NEW(ProjectileSystem, graphics);
     auto* particles = TRACKED_NEW(ParticleSystem, graphics);
+    auto* vorms = TRACKED_NEW(VormSystem, graphics);
+    auto* follow = TRACKED_NEW(FollowSystem);
+    auto* physics = TRACKED_NEW(PhysicsSystem);
     auto* canvasUI = TRACKED_NEW(CanvasUISystem, graphics);
     auto* collisions = TRACKED_NEW(CollisionSystem);
     auto* animations = TRACKED_NEW(AnimationSystem);
@@ -103,11 +111,11 @@ void ECSystem::Initialize() {
     auto* splash = TRACKED_NEW(SplashScreenSystem, graphics);
     auto* confirmation = TRACKED_NEW(ConfirmationScreenSystem);
 
-    //  0 "Projectile"          ProjectileSystem
+    Register(projectiles, "Projectile");  // 0
     Register(particles, "Particles");  // 1
-    //  2 "Vorm"                VormSystem
-    //  3 "Follow"              FollowSystem
-    //  4 "Physics"             PhysicsSystem
+    Register(vorms, "Vorm");            // 2
+    Register(follow, "Follow");         // 3
+    Register(physics, "Physics");       // 4
     Register(canvasUI, "Canvas UI");    // 5
     Register(collisions, "Collisions");  // 6
     Register(graphics, "Graphics");     // 7
@@ -120,9 +128,13 @@ void ECSystem::Initialize() {
     Register(tint, "Tint");    // 13
     Register(input, "Input");  // 14
     entityManager->NewEntity(EntityKind::Camera, "Camera");
-    // Both Vorms come here once the Vorm system is part of the game: player 1
-    // (index 0) of type Speed at (-200, 0) rotated 3pi/4 and player 2 (index 1)
-    // of type Flip at (200, 0) rotated 7pi/4, each with 3 lives.
+    // Both Vorms, made by the first Vorm system in the list: player 1 (index
+    // 0) of type Speed at (-200, 0) rotated 3pi/4 and player 2 (index 1) of
+    // type Flip at (200, 0) rotated 7pi/4, each with 3 lives.
+    if (auto* firstVorms = systemManager->GetSystem<VormSystem>()) {
+        firstVorms->CreateVorm(-200.0f, 0.0f, 2.3561945f, VormType::Speed, 0, 3);
+        firstVorms->CreateVorm(200.0f, 0.0f, 5.497787f, VormType::Flip, 1, 3);
+    }
     Register(mainMenu, "Main Menu");     // 15
     Register(vormSelect, "Vorm Select");  // 16
     Register(hud, "HUD");                 // 17

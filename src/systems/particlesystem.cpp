@@ -193,11 +193,13 @@ void ParticleSystem::EmitParticle(ParticleSpawnerComponent* spawner) {
     // Where it starts: the live source for effects that follow it (while that
     // source still exists), else the place the effect was made at.
     const TransformComponent* from = &spawner->emitterTransform;
-    if (!spawner->useOwnTransform && spawner->source && spawner->source->kind == ComponentKind::Transform) {
+    if (!spawner->useOwnTransform && spawner->source) {
+        // Only a source still in the transform list is read: the entity it
+        // belonged to may have been destroyed since the effect was made.
         bool live = false;
         for (BaseComponent* c = componentManager->Head(ComponentKind::Transform); c && !live; c = c->next)
             live = c == spawner->source;
-        if (live) {
+        if (live && spawner->source->kind == ComponentKind::Transform) {
             CopyPlacement(spawner->emitterTransform, *spawner->source);
             from = spawner->source;
         }

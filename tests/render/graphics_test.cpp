@@ -325,9 +325,13 @@ TEST_F(Catalogue, TextOriginCountsFromTheBottomLeftCorner) {
         int nearX, nearY;  // block the text starts in
         int farX, farY;    // block it does not reach
     } cases[] = {{0, 0, 0, 0, 900, 500}, {960, 540, 960, 540, 0, 0}};
-    // Texts are drawn only once some sprite has been sorted into a layer.
-    auto* unseen = world->New(EntityKind::Background)->GetComponent<DrawComponent>();
-    unseen->layer = 0;
+    // The last sprite drawn is a fully transparent overlay off screen, as the
+    // transition screen is; texts still show in their own colour.
+    BaseEntity* overlay = world->New(EntityKind::ScreenOverlay, "Transition Screen");
+    overlay->GetComponent<TransformComponent>()->position = MKVec2{1920, 0};
+    auto* overlayDraw = overlay->GetComponent<DrawComponent>();
+    graphics->AttachTextureByKey(overlayDraw, "Trail", 0, 0, 0, 0, 1, 1);
+    overlayDraw->layer = 1;
     BaseEntity* label = world->New(EntityKind::CanvasTextLabel, "Label");
     auto* text = label->GetComponent<TextRendererComponent>();
     for (const auto& c : cases) {

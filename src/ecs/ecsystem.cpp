@@ -155,6 +155,11 @@ void ECSystem::Initialize() {
     gameStateManager->hooks.setCreditsReturnState = [credits](int state) { credits->returnState = state; };
     gameStateManager->hooks.shownLosingPlayer = [winScreen] { return winScreen->shownLosingPlayer; };
     gameStateManager->hooks.setShownLosingPlayer = [winScreen](int player) { winScreen->shownLosingPlayer = player; };
+    // Round resets and the match's loser come from the Vorm system.
+    if (auto* namedVorms = systemManager->GetSystem<VormSystem>("Vorm")) {
+        gameStateManager->hooks.resetRound = [namedVorms] { namedVorms->ResetRound(); };
+        gameStateManager->hooks.losingPlayer = [namedVorms] { return namedVorms->losingPlayer; };
+    }
 
     // The game-state machine's overlay, the mouse collider and the countdown.
     gameStateManager->graphics = graphics;

@@ -192,8 +192,8 @@ TEST_F(MenuPlay, EndOfRoundLeadsToTheNextRoundOrBackToTheVormChoice) {
         ASSERT_TRUE(game.WaitState(choice.leadsTo, 0.1));
         EXPECT_FALSE(Shown("EndRoundEntity"));
         EXPECT_EQ(timeScale, 1.0f);
+        if (choice.leadsTo == Countdown) Shot("countdown_next_round");
     }
-    Shot("countdown");
 }
 
 }  // namespace

@@ -28,11 +28,18 @@ class Play : public ::testing::Test {
 protected:
     void SetUp() override {
         mkdir(kShots.c_str(), 0755);
+        blocksBefore = TrackedBlockCount();
         ASSERT_TRUE(game.Boot(::testing::TempDir() + "scenario_log.txt")) << "no display or no OpenGL 2.0";
+    }
+    // Everything the game made is released at shutdown.
+    void TearDown() override {
+        game.Shutdown();
+        EXPECT_EQ(TrackedBlockCount(), blocksBefore);
     }
     void Shot(const std::string& name) { EXPECT_TRUE(game.Screenshot(kShots + "/" + name + ".png")) << name; }
 
     Scenario game;
+    std::size_t blocksBefore = 0;
 };
 
 TEST_F(Play, StartsOnTheSplashAndWipesToTheMainMenu) {
@@ -178,3 +185,9 @@ TEST(Scripts, TheExampleScriptPassesAndAFailedExpectationIsReported) {
 }
 
 }  // namespace
+
+// Once the window is closed the software OpenGL driver leaves two small blocks
+// behind, allocated from frames the sanitizer cannot walk (it ends the stack in
+// its own runtime). Nothing of the game's is involved; the game's own blocks
+// are all accounted for at shutdown.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libubsan.so\nleak:swrast_dri.so\n"; }

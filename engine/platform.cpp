@@ -150,7 +150,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 
 bool PlatOpenWindow(int width, int height) {
   if (gWindow) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     printf("SDL: %s\n", SDL_GetError());
     return false;
   }
@@ -188,8 +188,8 @@ void PlatCloseWindow() {
   SDL_DestroyWindow(gWindow);
   gWindow = nullptr;
   gWindowExists = false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  SDL_Quit();
+  // The video subsystem stays up until the process ends: shutting it down
+  // unloads the OpenGL driver, and a window opened again later reuses it.
 }
 
 bool PlatWindowExists() { return gWindow && gWindowExists; }

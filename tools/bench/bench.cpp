@@ -4,8 +4,13 @@
 // test clock (no waiting) and times each part of it.
 //
 //   vorms_bench [frames]      (default 1200; at least 1000 are measured)
+//
+// A third run shows what the render pass would cost if sprites lying wholly
+// outside the window were not handed to the driver at all.
 
 #include <time.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +43,7 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 120;
 constexpr std::size_t kMinSegments = 42;  // 40 body segments and more, tail included
 constexpr float kBenchZoom = 0.5f;
+constexpr float kGlowMargin = 16.0f;  // window pixels the glow copies reach beyond a sprite
 
 double ThreadCpuMs() {
     timespec t{};
@@ -141,6 +147,29 @@ public:
         }
     }
 
+    // Switches off the drawing of every sprite that lies wholly outside the
+    // window this frame; the camera sets the flags afresh in its own update.
+    int SkipOffWindow() {
+        const CameraComponent* camera = game.entityManager->componentManager->Head<CameraComponent>();
+        if (!camera) return 0;
+        int skipped = 0;
+        game.entityManager->componentManager->ForEachComponent<DrawComponent>([&](DrawComponent* draw) {
+            const TransformComponent* t = draw->transform;
+            if (!t) return;
+            const float z = camera->zoom;
+            const float x = (t->position.x + camera->translation.x + camera->shakeOffset.x) * z;
+            const float y = (t->position.y + camera->translation.y + camera->shakeOffset.y) * z;
+            const float hx = t->scale.x * t->scaleMultiplier.x * draw->meshScale.x * 0.5f;
+            const float hy = t->scale.y * t->scaleMultiplier.y * draw->meshScale.y * 0.5f;
+            const float reach = std::sqrt(hx * hx + hy * hy) * z + kGlowMargin;  // any rotation
+            if (x - reach > gMKWinMaxX || x + reach < gMKWinMinX || y - reach > gMKWinMaxY || y + reach < gMKWinMinY) {
+                draw->active = false;
+                ++skipped;
+            }
+        });
+        return skipped;
+    }
+
     // One pass of the frame loop, timed part by part.
     void Pass(bool render) {
         if (render) MKSysFrameStart();
@@ -155,6 +184,10 @@ public:
             if (!system->active) continue;
             const bool isGraphics = system == graphics;
             if (isGraphics && !render) continue;
+            if (isGraphics && skipOffWindow) {
+                const int skipped = SkipOffWindow();
+                if (measuring) skippedSprites.push_back(skipped);
+            }
             const double c0 = ThreadCpuMs(), w0 = WallMs();
             system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
             const double c = ThreadCpuMs() - c0, w = WallMs() - w0;
@@ -212,6 +245,8 @@ public:
             PrintSeries("whole frame", frameTime);
             std::printf("  draw calls per frame: median %.0f  p99 %.0f  max %.0f\n", Percentile(drawCalls, 0.5),
                         Percentile(drawCalls, 0.99), Percentile(drawCalls, 1.0));
+            if (!skippedSprites.empty())
+                std::printf("  sprites skipped off-window per frame: median %.0f\n", Percentile(skippedSprites, 0.5));
         }
         std::vector<std::pair<double, std::string>> costs;
         for (const auto& [name, ms] : perSystem) costs.push_back({ms / frames, name});
@@ -223,6 +258,7 @@ public:
         Census();
         systemsTime = renderTime = presentTime = frameTime = Series{};
         drawCalls.clear();
+        skippedSprites.clear();
         perSystem.clear();
     }
 
@@ -251,9 +287,10 @@ public:
     GraphicsSystem* graphics = nullptr;
     long frame = 0;
     bool measuring = false;
+    bool skipOffWindow = false;
     int battleRestarts = 0;
     Series systemsTime, renderTime, presentTime, frameTime;
-    std::vector<double> drawCalls;
+    std::vector<double> drawCalls, skippedSprites;
     std::map<std::string, double> perSystem;
 };
 
@@ -274,5 +311,8 @@ int main(int argc, char** argv) {
     bench.Report("Battle with rendering", frames);
     bench.Run(false, frames);
     bench.Report("Simulation only (render pass skipped)", frames);
+    bench.skipOffWindow = true;
+    bench.Run(true, frames);
+    bench.Report("Battle with rendering, sprites outside the window not drawn (what-if)", frames);
     return 0;
 }

@@ -76,11 +76,7 @@ TEST_F(MenuPlay, OptionsGoBackToTheScreenThatOpenedThem) {
         // "QuitButton" is also the main menu's; the options' Back comes second.
         BaseEntity* back = game.Find(EntityKind::CanvasButton, "FullscreenButton");
         while (back && std::string(back->name) != "QuitButton") back = back->next;
-        ASSERT_NE(back, nullptr);
-        const auto* element = back->GetComponent<CanvasElementComponent>();
-        game.MoveMouse(static_cast<int>(element->screenX), static_cast<int>(element->screenY));
-        game.Step(2);
-        game.Click(static_cast<int>(element->screenX), static_cast<int>(element->screenY));
+        Press(back, "the options' QuitButton (Back)");
         ASSERT_TRUE(game.WaitState(visit.from, 1.0));
         EXPECT_FALSE(Shown("OptionsMenuEntity"));
         Settle();

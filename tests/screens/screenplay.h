@@ -53,8 +53,8 @@ protected:
     }
 
     // Clicks the centre of the canvas button `name` (press, a few frames, release).
-    void Press(const char* name) {
-        BaseEntity* button = game.Find(EntityKind::CanvasButton, name);
+    void Press(const char* name) { Press(game.Find(EntityKind::CanvasButton, name), name); }
+    void Press(BaseEntity* button, const char* name) {
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->active) << name << " is not shown";
         const auto* element = button->GetComponent<CanvasElementComponent>();

@@ -78,8 +78,7 @@ void ECSystem::Initialize() {
     // Every system is created first and then registered in this order, which
     // is also the update order of every pass. Each is named right after it is
     // registered (its Initialize still sees "Unknown"); the audio system alone
-    // is named before. A slot whose system is not part of the game yet stays
-    // empty; the state machine skips systems it cannot find.
+    // is named before. The state machine finds them by these names.
     auto* graphics = TRACKED_NEW(GraphicsSystem);
     auto* projectiles = TRACKED_NEW(ProjectileSystem, graphics);
     auto* particles = TRACKED_NEW(ParticleSystem, graphics);

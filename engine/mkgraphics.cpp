@@ -213,7 +213,11 @@ int MKGfxInit(int width, int height) {
   gHeight = height;
   printf("Graphics: OpenGL\n");
   if (!PlatCreateGLContext()) return 0;
-  if (glewInit() != GLEW_OK) MKHalt(__LINE__, __func__, __FILE__, "Mesg: fail to initialize GLEW!!");
+  GLenum glew = glewInit();
+  if (glew != GLEW_OK) {
+    printf("GLEW: %s\n", (const char*)glewGetErrorString(glew));
+    MKHalt(__LINE__, __func__, __FILE__, "Mesg: fail to initialize GLEW!!");
+  }
   if (!GLEW_VERSION_2_0) MKHalt(__LINE__, __func__, __FILE__, "Mesg: OpenGL 2.0 is not supported!!");
   while (glGetError() != GL_NO_ERROR) {
   }  // the loader may leave a harmless error behind

@@ -148,9 +148,28 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 
 // ---- window and context -------------------------------------------------------
 
+// Starts SDL video on a real display. When the display does not answer, SDL
+// quietly falls back to an off-screen driver with no window and no usable
+// OpenGL; that is treated as a failure and the display is asked again, since
+// a busy X server may refuse a connection for a moment.
+static bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  const char* asked = getenv("SDL_VIDEODRIVER");
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) continue;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool headless = driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
+    if (!headless || (asked && *asked)) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_SetError("no display answered");
+  }
+  return false;
+}
+
 bool PlatOpenWindow(int width, int height) {
   if (gWindow) return true;
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (!StartVideo()) {
     printf("SDL: %s\n", SDL_GetError());
     return false;
   }

@@ -115,9 +115,13 @@ TEST_F(ColourProgram, CameraMovesTheVisibleRectangle) {
   MKGfxSetCamPosition(100, -50);
   EXPECT_FLOAT_EQ(gMKWinMinX, -860.0f);
   EXPECT_FLOAT_EQ(gMKWinMaxY, 490.0f);
-  SetProjectionAndViewMatrices();  // the mode did not change: upload explicitly
   MKGfxVertexList* quad = MakeQuad(10, 10, kRed);
+  MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);  // already current: nothing is uploaded
   MKGfxSetPosition(100, -50);
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  EXPECT_TRUE(ColourNear(PixelAt(100, -50), 255, 0, 0));  // still the old view
+  MKSysFrameStart();
+  SetProjectionAndViewMatrices();
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
   EXPECT_TRUE(ColourNear(PixelAt(0, 0), 255, 0, 0));  // the camera point is the centre
   MKGfxSetPosition(0, 0);
@@ -430,6 +434,19 @@ TEST_F(KitSystem, FullScreenScaleFollowsTheScreen) {
   SDL_GetWindowSize((SDL_Window*)MKSysGetWindowHandle(), &w, &h);
   EXPECT_EQ(w, 1920);
   EXPECT_EQ(h, 1080);
+}
+
+TEST(KitStartUp, NoDisplayMakesInitFailWithoutCrashing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        fprintf(stderr, "init %d\n", MKSysInit(nullptr, 1, 1920, 1080, 0, 60, true, nullptr));
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "init 0");
 }
 
 // The fatal reports go to standard output; the death tests send it to the

@@ -262,6 +262,19 @@ public:
         perSystem.clear();
     }
 
+    // A new city is laid out in one step (after the 1001st fall or at a round
+    // reset); the old one goes in that step's deletion pass.
+    void TimeRelayout() {
+        if (!city) return;
+        const double c0 = ThreadCpuMs();
+        city->ResetBuildings();
+        const double layout = ThreadCpuMs() - c0;
+        const double d0 = ThreadCpuMs();
+        game.entityManager->FlushDeletionQueue();
+        std::printf("City re-layout: %.3f ms to place 1500 buildings, %.3f ms to delete the old ones\n", layout,
+                    ThreadCpuMs() - d0);
+    }
+
     // What the battle holds now.
     void Census() {
         const EntityManager& e = *game.entityManager;
@@ -307,6 +320,7 @@ int main(int argc, char** argv) {
     Bench bench(scenario);
     if (!bench.Prepare()) return 1;
 
+    bench.TimeRelayout();
     bench.Run(true, frames);
     bench.Report("Battle with rendering", frames);
     bench.Run(false, frames);

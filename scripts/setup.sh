@@ -9,7 +9,7 @@ PACKAGES=(
   libstb-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev
   librsvg2-bin lame sox
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

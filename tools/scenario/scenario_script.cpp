@@ -11,6 +11,7 @@
 
 #include "components/components.h"
 #include "ecs/componentmanager.h"
+#include "autopilot.h"
 #include "ecs/entitymanager.h"
 #include "scenario.h"
 
@@ -141,6 +142,26 @@ ScriptResult Player::Play(const Line& line) {
         if (command == "expect-shown" && !shown)
             return Failed(line, "canvas " + line.words[1] + (canvas ? " is hidden" : " does not exist"));
         if (command == "expect-hidden" && shown) return Failed(line, "canvas " + line.words[1] + " is shown");
+    } else if (command == "fight") {
+        const int state = StateArg(line, 1);
+        if (argc != 2 || state == -2 || !Arg(line, 2, &number)) return Error(line, "usage: fight STATE SECONDS");
+        if (currentState != Battle)
+            return Failed(line, std::string("no battle to fight, the game is in ") + GameStateName(currentState));
+        Autopilot pilot(scenario);
+        const VormHeadComponent* heads[2] = {pilot.Head(0), pilot.Head(1)};
+        const bool ended = pilot.FightRound(number);
+        const std::string lives = heads[0] && heads[1] ? " (lives left " + std::to_string(heads[0]->lives) + " and " +
+                                                             std::to_string(heads[1]->lives) + ")"
+                                                       : "";
+        if (!ended) return Failed(line, "the battle did not end within " + line.words[2] + " s" + lives);
+        if (currentState != state)
+            return Failed(line, "the battle ended in " + std::string(GameStateName(currentState)) + ", not " +
+                                    line.words[1] + lives);
+    } else if (command == "expect-stopped") {
+        if (argc != 0) return Error(line, "usage: expect-stopped");
+        if (scenario.Running())
+            return Failed(line, std::string("the game is still running, in ") + GameStateName(currentState));
+        if (currentState != Quit) return Failed(line, std::string("the game stopped in ") + GameStateName(currentState));
     } else if (command == "shot") {
         if (argc != 1 || line.words[1].find('/') != std::string::npos) return Error(line, "usage: shot NAME");
         if (!MakeFolders(outDir)) return Error(line, "cannot make the folder " + outDir);
@@ -177,7 +198,7 @@ ScriptResult RunScriptText(Scenario& scenario, const std::string& text, const st
     }
     Player player(scenario, outDir, messages);
     for (const Line& line : lines) {
-        if (!scenario.Running()) {
+        if (!scenario.Running() && line.words[0] != "expect-stopped") {
             messages << line.where << ": the game has stopped\n";
             return ScriptExpectationFailed;
         }

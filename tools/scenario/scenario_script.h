@@ -16,6 +16,10 @@
 //   expect-shown CANVAS      fail unless the canvas of that name is shown
 //   expect-hidden CANVAS     fail unless it is hidden (or missing)
 //   shot NAME                save the next frame as OUT/NAME.png
+//   fight STATE SECONDS      steer both Vorms by their turn keys (player 1 rams
+//                            player 2 down, then the heads meet) until the battle
+//                            ends; fail unless it ends in STATE within SECONDS
+//   expect-stopped           fail unless the game's loop has ended (after Quit)
 //
 // STATE is a game-state name such as MainMenu, VormSelect, Countdown, Battle.
 

@@ -55,8 +55,9 @@ TEST_F(Match, RamsAndHeadOnMeetingsWearAVormDownToTheWinScreen) {
         const bool ended = pilot.FightRound(120.0, [&] {
             VormHeadComponent* prey = pilot.Head(1);
             if (!prey) return;
-            if (prey->body.size() < bodyBefore && currentState == Battle) {
-                // Cut by a ram or a head-on: it blinks and cannot be hit for a while.
+            if (prey->body.size() < bodyBefore && requestedState == Battle) {
+                // Cut by a ram or a head-on that ended no round: it blinks
+                // and cannot be hit for a while.
                 ++cuts;
                 EXPECT_GT(prey->owner->GetComponent<InvulnerableComponent>()->timeLeft, 0.0f);
                 if (!shotRam) Shot("ram_cut"), shotRam = true;

@@ -75,11 +75,17 @@ void Autopilot::Steer() {
         for (std::size_t i = prey->body.size() / 2; i < prey->body.size(); ++i)
             if (Distance2(PositionOf(prey->body[i]), chaserAt) < Distance2(PositionOf(nearest), chaserAt))
                 nearest = prey->body[i];
-        const MKVec2 aim = PositionOf(nearest);
+        MKVec2 aim = PositionOf(nearest);
+        // With no segments left itself the hunter would lose a life if the
+        // heads met now: it keeps clear of the prey's head.
+        const float clear = 260.0f;
+        if (chaser->body.size() < 2 && Distance2(preyAt, chaserAt) < clear * clear)
+            aim = MKVec2{2.0f * chaserAt.x - preyAt.x, 2.0f * chaserAt.y - preyAt.y};
         TurnTowards(*chaser, aim.x, aim.y);
         Hold(*prey, true, false);
     } else {
-        // Only the tail is left: heads on.
+        // Only the tail is left: heads on (when the hunter has no segments
+        // either, both lose a life).
         TurnTowards(*chaser, preyAt.x, preyAt.y);
         TurnTowards(*prey, chaserAt.x, chaserAt.y);
     }

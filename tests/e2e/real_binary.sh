@@ -22,6 +22,7 @@ if [ "${1:-}" = "--inner" ]; then
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/run" "$shots"
+  rm -f "$shots"/real_*.png "$shots"/real_*.xwd  # no pictures of an earlier run
   ln -s "$resources" "$work/Resources"
 
   shoot() {  # shoot NAME: the whole X screen as a picture, when a tool is there

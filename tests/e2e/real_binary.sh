@@ -2,8 +2,8 @@
 # The real game binary under its own Xvfb, driven by real X input events:
 #   1. splash -> main menu -> Quit -> Yes, clicked with xdotool: the program
 #      must end with status 0 within the time limit;
-#   2. the window closed as a window manager closes it (WM_DELETE_WINDOW):
-#      the program must end with status 0 as well.
+#   2. the window closed as a window manager closes it (WM_DELETE_WINDOW),
+#      with no sound device at all: the program must end with status 0 too.
 # An X screenshot of the main menu and of the dialog is kept for the record
 # when ImageMagick's import or xwd is there.
 # Usage: real_binary.sh PATH/TO/vorms [SCREENSHOT_FOLDER]
@@ -13,7 +13,7 @@ set -u
 if [ "${1:-}" = "--inner" ]; then
   shift
   vorms="$1"; shots="$2"
-  limit=240  # seconds of real time for each run
+  limit=300  # seconds of real time for each run (software rendering under load is slow)
   title="V.O.R.M.S."
 
   # A working folder of its own, beside the resources, so that the game's
@@ -32,8 +32,8 @@ if [ "${1:-}" = "--inner" ]; then
       xwd -root -silent -out "$shots/$1.xwd" 2>/dev/null || true
     fi
   }
-  start_game() {
-    ( cd "$work/run" && exec "$vorms" ) >"$work/out.txt" 2>&1 &
+  start_game() {  # start_game [AUDIO_DRIVER]
+    ( cd "$work/run" && SDL_AUDIODRIVER="${1:-$SDL_AUDIODRIVER}" exec "$vorms" ) >"$work/out.txt" 2>&1 &
     pid=$!
     if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n 1) \
         || [ -z "$window" ]; then
@@ -90,8 +90,9 @@ if [ "${1:-}" = "--inner" ]; then
   fi
 
   # 2. The window closed from outside, as a window manager's close button
-  # does: WM_DELETE_WINDOW sent to the window.
-  if start_game; then
+  # does: WM_DELETE_WINDOW sent to the window. This run has no sound device
+  # at all (an audio driver that does not exist): the game plays on silent.
+  if start_game no-such-audio-driver; then
     sleep 2
     python3 - "$window" <<'PY' || echo "could not send WM_DELETE_WINDOW"
 import ctypes, sys

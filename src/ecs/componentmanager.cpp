@@ -46,6 +46,7 @@ BaseComponent* CreateComponent(BaseEntity* owner, ComponentKind componentKind) {
 
 ComponentManager::ComponentManager() {
     for (BaseComponent*& head : lists) head = nullptr;
+    for (BaseComponent*& tail : listTails) tail = nullptr;
 }
 
 BaseComponent* ComponentManager::AddComponent(BaseEntity* owner, ComponentKind componentKind) {
@@ -57,10 +58,10 @@ BaseComponent* ComponentManager::AddComponent(BaseEntity* owner, ComponentKind c
     component->owner = owner;
     owner->components.push_back(component);
 
-    AppendToList(lists[static_cast<int>(componentKind)], component);
+    AppendToList(lists[static_cast<int>(componentKind)], listTails[static_cast<int>(componentKind)], component);
     return component;
 }
 
 void ComponentManager::Unlink(BaseComponent* component) {
-    UnlinkFromList(lists[static_cast<int>(component->kind)], component);
+    UnlinkFromList(lists[static_cast<int>(component->kind)], listTails[static_cast<int>(component->kind)], component);
 }

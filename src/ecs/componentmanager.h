@@ -63,4 +63,5 @@ public:
     }
 
     BaseComponent* lists[kComponentKindCount];  // first component of each kind, null when none
+    BaseComponent* listTails[kComponentKindCount];  // last component of each kind, null when none
 };

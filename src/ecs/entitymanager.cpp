@@ -21,7 +21,7 @@ template <typename T>
 BaseEntity* EntityManager::Adopt(T* entity) {
     if (!entity) return nullptr;
     entity->entityManager = this;
-    AppendToList<BaseEntity>(pools[static_cast<int>(entity->kind)], entity);
+    AppendToList<BaseEntity>(pools[static_cast<int>(entity->kind)], poolTails[static_cast<int>(entity->kind)], entity);
     if constexpr (!std::is_same_v<T, BaseEntity>) {
         if (!componentManager) return entity;
         for (ComponentKind componentKind : entity->componentKinds) {
@@ -34,6 +34,7 @@ BaseEntity* EntityManager::Adopt(T* entity) {
 
 EntityManager::EntityManager() : componentManager(TRACKED_NEW(ComponentManager)) {
     for (BaseEntity*& head : pools) head = nullptr;
+    for (BaseEntity*& tail : poolTails) tail = nullptr;
 }
 
 EntityManager::~EntityManager() {
@@ -99,7 +100,7 @@ void EntityManager::DeleteEntity(BaseEntity* entity) {
         delete component;
     }
 
-    UnlinkFromList(pools[static_cast<int>(entity->kind)], entity);
+    UnlinkFromList(pools[static_cast<int>(entity->kind)], poolTails[static_cast<int>(entity->kind)], entity);
 
     deletionQueue.erase(std::remove(deletionQueue.begin(), deletionQueue.end(), entity),
                         deletionQueue.end());

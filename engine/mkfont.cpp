@@ -143,8 +143,8 @@ void DrawGlyphs(const Font* font, const char* text, int x, int y) {
     pen += g.advance;
   }
   if (positions.empty()) return;
-  int position = MKGfxAttribLocation("aPosition");
-  int uv = MKGfxAttribLocation("aTextureCoordinate");
+  int position = MKGfxAttribLocation(MK_ATTRIB_POSITION);
+  int uv = MKGfxAttribLocation(MK_ATTRIB_TEXTURE_COORDINATE);
   if (position < 0 || uv < 0) return;
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glEnableVertexAttribArray((GLuint)position);
@@ -219,8 +219,8 @@ void MKGfxPrint(unsigned id, const char* text, int x, int y, float r, float g, f
   MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
   GLint previousTexture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-  GLint offsetLoc = MKGfxUniformLocation("uTextureOffset");
-  GLint samplerLoc = MKGfxUniformLocation("uTexture");
+  GLint offsetLoc = MKGfxUniformLocation(MK_UNIFORM_TEXTURE_OFFSET);
+  GLint samplerLoc = MKGfxUniformLocation(MK_UNIFORM_TEXTURE);
   float previousOffset[2] = {0.0f, 0.0f};
   if (offsetLoc >= 0) {
     glGetUniformfv(MKGfxCurrentProgram(), offsetLoc, previousOffset);

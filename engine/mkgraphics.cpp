@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "mkinternal.h"
 #include "mkmath4.h"
@@ -78,8 +79,25 @@ const char* kTextureFragment =
     "  gl_FragColor = vec4(rgb, c.a * (uTransparencyValue * uTintColor.a));\n"
     "}\n";
 
+// Shader names of the cached uniforms and attributes, in enum order.
+const char* const kUniformNames[MK_UNIFORM_COUNT] = {
+    "uPMatrix",           "uVMatrix",   "uWorldMatrix", "uBlendColor",
+    "uTransparencyValue", "uTintColor", "uTexture",     "uTextureOffset"};
+const char* const kAttribNames[MK_ATTRIB_COUNT] = {"aPosition", "aColor", "aTextureCoordinate"};
+
 int gWidth = 0, gHeight = 0;
 GLuint gPrograms[3] = {0, 0, 0};
+// Locations in one program, filled once it is linked; -1 for render mode 0,
+// for a program without the name, and while the graphics are closed.
+struct ProgramLocations {
+  int uniforms[MK_UNIFORM_COUNT];
+  int attribs[MK_ATTRIB_COUNT];
+  ProgramLocations() {
+    for (int& loc : uniforms) loc = -1;
+    for (int& loc : attribs) loc = -1;
+  }
+};
+ProgramLocations gLocations[3];
 unsigned gRenderMode = 0;
 float gCamX = 0.0f, gCamY = 0.0f;
 
@@ -109,17 +127,33 @@ GLuint BuildProgram(const char* vertex, const char* fragment) {
   return program;
 }
 
-void UploadMatrix(const char* name, const float* columnMajor) {
-  int loc = MKGfxUniformLocation(name);
+// Reads the locations of program `index` (0 or an unlinked program gives -1 throughout).
+void CacheLocations(int index) {
+  const GLuint p = gPrograms[index];
+  for (int u = 0; u < MK_UNIFORM_COUNT; ++u)
+    gLocations[index].uniforms[u] = p ? glGetUniformLocation(p, kUniformNames[u]) : -1;
+  for (int a = 0; a < MK_ATTRIB_COUNT; ++a)
+    gLocations[index].attribs[a] = p ? glGetAttribLocation(p, kAttribNames[a]) : -1;
+}
+
+template <int N>
+int IndexOfName(const char* const (&names)[N], const char* name) {
+  for (int i = 0; i < N; ++i)
+    if (strcmp(names[i], name) == 0) return i;
+  return -1;
+}
+
+void UploadMatrix(MKGfxUniform uniform, const float* columnMajor) {
+  int loc = MKGfxUniformLocation(uniform);
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, columnMajor);
 }
 
 // Row-major Matrix4 to the column-major layout of the shaders.
-void UploadMatrix4(const char* name, const Matrix4& m) {
+void UploadMatrix4(MKGfxUniform uniform, const Matrix4& m) {
   float cm[16];
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) cm[c * 4 + r] = m.m[r][c];
-  UploadMatrix(name, cm);
+  UploadMatrix(uniform, cm);
 }
 
 // Look-at from `eye` toward `target`: rows right, up, back, times a
@@ -140,8 +174,8 @@ Matrix4 LookAt(const Vector4& eye, const Vector4& target, const Vector4& upHint)
   return rot * trans;
 }
 
-void SetUniform4(const char* name, float a, float b, float c, float d) {
-  int loc = MKGfxUniformLocation(name);
+void SetUniform4(MKGfxUniform uniform, float a, float b, float c, float d) {
+  int loc = MKGfxUniformLocation(uniform);
   if (loc >= 0) glUniform4f(loc, a, b, c, d);
 }
 
@@ -183,12 +217,19 @@ void MKCheckGLError(int line, const char* func, const char* file) {
 unsigned MKGfxCurrentProgram() { return gPrograms[gRenderMode]; }
 unsigned MKGfxCurrentRenderMode() { return gRenderMode; }
 
+int MKGfxUniformLocation(MKGfxUniform uniform) { return gLocations[gRenderMode].uniforms[uniform]; }
+int MKGfxAttribLocation(MKGfxAttrib attrib) { return gLocations[gRenderMode].attribs[attrib]; }
+
 int MKGfxUniformLocation(const char* name) {
+  const int known = IndexOfName(kUniformNames, name);
+  if (known >= 0) return MKGfxUniformLocation(static_cast<MKGfxUniform>(known));
   GLuint p = MKGfxCurrentProgram();
   return p ? glGetUniformLocation(p, name) : -1;
 }
 
 int MKGfxAttribLocation(const char* name) {
+  const int known = IndexOfName(kAttribNames, name);
+  if (known >= 0) return MKGfxAttribLocation(static_cast<MKGfxAttrib>(known));
   GLuint p = MKGfxCurrentProgram();
   return p ? glGetAttribLocation(p, name) : -1;
 }
@@ -200,7 +241,7 @@ void MKGfxUploadView(float sx, float sy) {
   scale.m[1][1] = sy;
   Matrix4 view = scale * LookAt(Vector4(gCamX, gCamY, 60.0f, 1.0f),
                                 Vector4(gCamX, gCamY, 0.0f, 1.0f), Vector4(0, 1, 0, 0));
-  UploadMatrix4("uVMatrix", view);
+  UploadMatrix4(MK_UNIFORM_V_MATRIX, view);
 }
 
 // ---- the core ------------------------------------------------------------------------
@@ -226,6 +267,7 @@ int MKGfxInit(int width, int height) {
   gPrograms[0] = 0;
   gPrograms[1] = BuildProgram(kColorVertex, kColorFragment);
   gPrograms[2] = BuildProgram(kTextureVertex, kTextureFragment);
+  for (int i = 0; i < 3; ++i) CacheLocations(i);
   if (gRenderMode != MK_RENDER_MODE_COLOR) {
     glUseProgram(gPrograms[1]);
     gRenderMode = MK_RENDER_MODE_COLOR;
@@ -248,6 +290,7 @@ void MKGfxExit(void) {
     for (GLsizei s = 0; s < count; ++s) glDeleteShader(shaders[s]);
     glDeleteProgram(gPrograms[i]);
     gPrograms[i] = 0;
+    CacheLocations(i);
     MK_CHECK_GL("Shader::Destroy");
   }
   glUseProgram(0);
@@ -324,7 +367,7 @@ void SetProjectionAndViewMatrices(void) {
   // Orthographic box of wpx x hpx pixels around the eye, near 1, far 1000.
   const float proj[16] = {2.0f / wpx, 0, 0, 0, 0, 2.0f / hpx, 0, 0,
                           0, 0, -0.002002002f, 0, 0, 0, -1.002002f, 1};
-  UploadMatrix("uPMatrix", proj);
+  UploadMatrix(MK_UNIFORM_P_MATRIX, proj);
   glViewport(0, 0, wpx, hpx);
   MK_CHECK_GL("SetProjectionAndViewMatrices");
   MKGfxUploadView(sx, sy);
@@ -333,33 +376,33 @@ void SetProjectionAndViewMatrices(void) {
 
 void MKGfxSetPosition(float x, float y) {
   const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1};
-  UploadMatrix("uWorldMatrix", m);
+  UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
 }
 
 void MKGfxSetTransform(const MKMtx33* t) {
   const float(*a)[3] = t->m;
   const float m[16] = {a[0][0], a[1][0], 0, 0, a[0][1], a[1][1], 0, 0,
                        0,       0,       1, 0, a[0][2], a[1][2], 0, 1};
-  UploadMatrix("uWorldMatrix", m);
+  UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
 }
 
 void MKGfxSetTransform3D(const float* rowMajor) {
   float m[16];
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) m[c * 4 + r] = rowMajor[r * 4 + c];
-  UploadMatrix("uWorldMatrix", m);
+  UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
 }
 
 void MKGfxSetTransparency(float alpha) {
-  int loc = MKGfxUniformLocation("uTransparencyValue");
+  int loc = MKGfxUniformLocation(MK_UNIFORM_TRANSPARENCY);
   if (loc >= 0) glUniform1f(loc, alpha);
 }
 
 void MKGfxSetBlendColor(float r, float g, float b, float a) {
-  SetUniform4("uBlendColor", r, g, b, a);
+  SetUniform4(MK_UNIFORM_BLEND_COLOR, r, g, b, a);
   MK_CHECK_GL("MKGfxSetBlendColor");
 }
 
-void MKGfxSetTintColor(float r, float g, float b, float a) { SetUniform4("uTintColor", r, g, b, a); }
+void MKGfxSetTintColor(float r, float g, float b, float a) { SetUniform4(MK_UNIFORM_TINT_COLOR, r, g, b, a); }
 
 void SetVSync(bool on) { PlatSetSwapInterval(on ? 1 : 0); }

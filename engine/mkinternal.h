@@ -5,7 +5,25 @@
 // The program of the current render mode; 0 in render mode 0.
 unsigned MKGfxCurrentProgram();
 unsigned MKGfxCurrentRenderMode();
+// The uniforms and attributes the kit's programs use. Their locations are
+// read once per program after linking (they never change afterwards), so the
+// per-draw uploads do not ask the driver by name.
+enum MKGfxUniform {
+  MK_UNIFORM_P_MATRIX,
+  MK_UNIFORM_V_MATRIX,
+  MK_UNIFORM_WORLD_MATRIX,
+  MK_UNIFORM_BLEND_COLOR,
+  MK_UNIFORM_TRANSPARENCY,
+  MK_UNIFORM_TINT_COLOR,
+  MK_UNIFORM_TEXTURE,
+  MK_UNIFORM_TEXTURE_OFFSET,
+  MK_UNIFORM_COUNT
+};
+enum MKGfxAttrib { MK_ATTRIB_POSITION, MK_ATTRIB_COLOR, MK_ATTRIB_TEXTURE_COORDINATE, MK_ATTRIB_COUNT };
 // Location of a uniform / attribute in the current program; -1 when there is none.
+int MKGfxUniformLocation(MKGfxUniform uniform);
+int MKGfxAttribLocation(MKGfxAttrib attrib);
+// The same by name: the kit's own names come from the cache, others are asked.
 int MKGfxUniformLocation(const char* name);
 int MKGfxAttribLocation(const char* name);
 // Uploads the camera view, scaled by (sx, sy, 1), to the current program.

@@ -20,10 +20,10 @@ struct BuildVertex {
 BuildVertex gBuild[MK_MESH_BUILD_CAPACITY];
 uint32_t gBuildCount = 0;
 
-// Binds `buffer` to the named attribute of the current program; returns the
+// Binds `buffer` to the attribute of the current program; returns the
 // attribute location, or -1 when the program has no such attribute.
-int BindAttribute(const char* name, GLuint buffer, int components) {
-  int loc = MKGfxAttribLocation(name);
+int BindAttribute(MKGfxAttrib attrib, GLuint buffer, int components) {
+  int loc = MKGfxAttribLocation(attrib);
   if (loc < 0) return -1;
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glEnableVertexAttribArray((GLuint)loc);
@@ -102,14 +102,14 @@ void MKGfxMeshDraw(MKGfxVertexList* mesh, unsigned mode) {
   }
   unsigned renderMode = MKGfxCurrentRenderMode();
   if (renderMode == MK_RENDER_MODE_NONE || !mesh || !mesh->buffers) return;
-  int position = BindAttribute("aPosition", mesh->buffers[0], 3);
+  int position = BindAttribute(MK_ATTRIB_POSITION, mesh->buffers[0], 3);
   if (renderMode == MK_RENDER_MODE_COLOR) {
-    int colour = BindAttribute("aColor", mesh->buffers[1], 4);
+    int colour = BindAttribute(MK_ATTRIB_COLOR, mesh->buffers[1], 4);
     glDrawArrays(kPrimitives[mode], 0, (GLsizei)mesh->vertexCount);
     ++gMeshDrawCount;
     Disable(colour);
   } else if (renderMode == MK_RENDER_MODE_TEXTURE) {
-    int uv = BindAttribute("aTextureCoordinate", mesh->buffers[2], 2);
+    int uv = BindAttribute(MK_ATTRIB_TEXTURE_COORDINATE, mesh->buffers[2], 2);
     glDrawArrays(kPrimitives[mode], 0, (GLsizei)mesh->vertexCount);
     ++gMeshDrawCount;
     Disable(uv);
@@ -137,8 +137,8 @@ void MKGfxLine(float x0, float y0, float z0, float r0, float g0, float b0, float
   const float positions[6] = {x0, y0, z0, x1, y1, z1};
   const float colours[8] = {r0, g0, b0, a0, r1, g1, b1, a1};
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  int position = MKGfxAttribLocation("aPosition");
-  int colour = MKGfxAttribLocation("aColor");
+  int position = MKGfxAttribLocation(MK_ATTRIB_POSITION);
+  int colour = MKGfxAttribLocation(MK_ATTRIB_COLOR);
   if (position < 0 || colour < 0) return;
   glEnableVertexAttribArray((GLuint)position);
   glVertexAttribPointer((GLuint)position, 3, GL_FLOAT, GL_FALSE, 0, positions);

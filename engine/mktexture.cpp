@@ -77,12 +77,12 @@ void MKGfxTextureSet(MKGfxTexture* texture, float offsetU, float offsetV) {
     glBindTexture(GL_TEXTURE_2D, 0);
     return;
   }
-  int sampler = MKGfxUniformLocation("uTexture");
+  int sampler = MKGfxUniformLocation(MK_UNIFORM_TEXTURE);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture->name ? *texture->name : 0);
   if (sampler >= 0) glUniform1i(sampler, 0);
   MK_CHECK_GL("MKGfxTextureSet");
-  int offset = MKGfxUniformLocation("uTextureOffset");
+  int offset = MKGfxUniformLocation(MK_UNIFORM_TEXTURE_OFFSET);
   if (offset >= 0) glUniform2f(offset, FoldOffset(offsetU), FoldOffset(offsetV));
   MK_CHECK_GL("MKGfxTextureSet");
 }

@@ -268,12 +268,23 @@ void GraphicsSystem::UpdateGlow(float dt) {
     });
 }
 
-std::vector<MKVec2> GraphicsSystem::GlowOffsets(const BloomComponent& bloom) {
-    std::vector<MKVec2> offsets;
+namespace {
+
+// Calls visit(offset) for each glow copy of a sprite, in drawing order. The
+// sprite itself (0, 0) is not a copy.
+template <typename Visit>
+void ForEachGlowOffset(const BloomComponent& bloom, Visit&& visit) {
     for (int j = -bloom.radius; j <= bloom.radius; ++j)
         for (int k = -(bloom.radius - 1); k <= bloom.radius - 1; ++k)
             if (j != 0 || k != 0)
-                offsets.push_back(MKVec2{static_cast<float>(j) * bloom.spread, static_cast<float>(k) * bloom.spread});
+                visit(MKVec2{static_cast<float>(j) * bloom.spread, static_cast<float>(k) * bloom.spread});
+}
+
+}  // namespace
+
+std::vector<MKVec2> GraphicsSystem::GlowOffsets(const BloomComponent& bloom) {
+    std::vector<MKVec2> offsets;
+    ForEachGlowOffset(bloom, [&](const MKVec2& offset) { offsets.push_back(offset); });
     return offsets;
 }
 
@@ -301,7 +312,8 @@ void GraphicsSystem::DrawSprite(DrawComponent* draw, const MKGfxTexture*& boundT
     // Glow: additive copies around the sprite, in window pixels (not zoomed).
     const BloomComponent* bloom = draw->owner->GetComponent<BloomComponent>();
     if (!bloom) return;
-    for (const MKVec2& offset : GlowOffsets(*bloom)) {
+    // Drawn straight from the loop: no list of offsets is built per sprite.
+    ForEachGlowOffset(*bloom, [&](const MKVec2& offset) {
         MKMtx33 copy = *draw->worldMatrix;
         copy.m[0][2] += offset.x;
         copy.m[1][2] += offset.y;
@@ -312,7 +324,7 @@ void GraphicsSystem::DrawSprite(DrawComponent* draw, const MKGfxTexture*& boundT
         MKGfxSetTextureMode(MK_TEXTURE_MODE_LINEAR);
         MKGfxSetTransform(&copy);
         MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
-    }
+    });
 }
 
 void GraphicsSystem::DrawTexts() {

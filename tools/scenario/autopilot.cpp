@@ -102,3 +102,25 @@ bool Autopilot::FightRound(double timeoutSeconds, const std::function<void()>& e
     game.Step(1);  // the releases are seen
     return currentState != Battle;
 }
+
+bool Autopilot::FightMatch(double timeoutSeconds) {
+    const double end = game.Time() + timeoutSeconds;
+    while (currentState != WinScreen && game.Running() && game.Time() < end) {
+        if (currentState == Battle) {
+            FightRound(end - game.Time());
+        } else if (currentState == EndRound) {
+            BaseEntity* next = game.Find(EntityKind::CanvasButton, "EndNextButton");
+            if (!next || !next->active) return false;
+            const auto* element = next->GetComponent<CanvasElementComponent>();
+            const int x = static_cast<int>(element->screenX), y = static_cast<int>(element->screenY);
+            game.MoveMouse(x, y);  // rest on it first: the mouse collider follows a frame late
+            game.Step(2);
+            game.Click(x, y);
+        } else if (currentState == Countdown) {
+            game.Step(1);
+        } else {
+            return false;  // a screen that is neither a battle nor between rounds
+        }
+    }
+    return currentState == WinScreen;
+}

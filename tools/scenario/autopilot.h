@@ -26,6 +26,12 @@ public:
     // when the game left the battle, for whatever state (see currentState).
     bool FightRound(double timeoutSeconds, const std::function<void()>& eachFrame = {});
 
+    // Fights round after round until the match is won: each round that ends
+    // with lives left is answered with a click on the end-of-round screen's
+    // "Next Round" button at its window pixel, and the countdown waited out.
+    // True when the win screen came up within `timeoutSeconds`.
+    bool FightMatch(double timeoutSeconds);
+
     // The head of `player` that is in play (heads of rebuilt Vorms wait
     // inactive for the deletion pass), or null.
     VormHeadComponent* Head(int player) const;

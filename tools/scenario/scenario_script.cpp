@@ -149,7 +149,7 @@ ScriptResult Player::Play(const Line& line) {
             return Failed(line, std::string("no battle to fight, the game is in ") + GameStateName(currentState));
         Autopilot pilot(scenario);
         const VormHeadComponent* heads[2] = {pilot.Head(0), pilot.Head(1)};
-        const bool ended = pilot.FightRound(number);
+        const bool ended = state == WinScreen ? pilot.FightMatch(number) : pilot.FightRound(number);
         const std::string lives = heads[0] && heads[1] ? " (lives left " + std::to_string(heads[0]->lives) + " and " +
                                                              std::to_string(heads[1]->lives) + ")"
                                                        : "";

@@ -18,7 +18,9 @@
 //   shot NAME                save the next frame as OUT/NAME.png
 //   fight STATE SECONDS      steer both Vorms by their turn keys (player 1 rams
 //                            player 2 down, then the heads meet) until the battle
-//                            ends; fail unless it ends in STATE within SECONDS
+//                            ends; fail unless it ends in STATE within SECONDS.
+//                            fight WinScreen plays the whole match: Next Round is
+//                            clicked after every round that leaves lives
 //   expect-stopped           fail unless the game's loop has ended (after Quit)
 //
 // STATE is a game-state name such as MainMenu, VormSelect, Countdown, Battle.

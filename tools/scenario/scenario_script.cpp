@@ -9,11 +9,13 @@
 #include <sstream>
 #include <vector>
 
+#include "autopilot.h"
 #include "components/components.h"
 #include "ecs/componentmanager.h"
-#include "autopilot.h"
 #include "ecs/entitymanager.h"
+#include "ecs/systemmanager.h"
 #include "scenario.h"
+#include "systems/vormsystem.h"
 
 namespace {
 
@@ -148,11 +150,13 @@ ScriptResult Player::Play(const Line& line) {
         if (currentState != Battle)
             return Failed(line, std::string("no battle to fight, the game is in ") + GameStateName(currentState));
         Autopilot pilot(scenario);
-        const VormHeadComponent* heads[2] = {pilot.Head(0), pilot.Head(1)};
         const bool ended = state == WinScreen ? pilot.FightMatch(number) : pilot.FightRound(number);
-        const std::string lives = heads[0] && heads[1] ? " (lives left " + std::to_string(heads[0]->lives) + " and " +
-                                                             std::to_string(heads[1]->lives) + ")"
-                                                       : "";
+        // Read afterwards from the Vorm system: the heads of every finished
+        // round have been rebuilt.
+        auto* vorms = scenario.game->systemManager->GetSystem<VormSystem>("Vorm");
+        const std::string lives = vorms ? " (lives left " + std::to_string(vorms->GetLives(0)) + " and " +
+                                              std::to_string(vorms->GetLives(1)) + ")"
+                                        : "";
         if (!ended) return Failed(line, "the battle did not end within " + line.words[2] + " s" + lives);
         if (currentState != state)
             return Failed(line, "the battle ended in " + std::string(GameStateName(currentState)) + ", not " +

@@ -8,13 +8,11 @@
 #include "ecs/systemmanager.h"
 #include "mk.h"
 #include "systems/collisiongroups.h"
+#include "systems/gamerandom.h"
 #include "systems/graphicssystem.h"
 #include "systems/vormsystem.h"
 
 namespace {
-
-// The game's random source: 0 to 32767 on every C library.
-int GameRand() { return RAND_MAX == 32767 ? std::rand() : std::rand() % 32768; }
 
 constexpr int kRelayoutBelow = 500;  // standing buildings that trigger a new city
 constexpr float kBigWidth = 2.18f;

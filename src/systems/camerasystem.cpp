@@ -10,14 +10,12 @@
 #include "ecs/trackedalloc.h"
 #include "mk.h"
 #include "systems/collisiongroups.h"
+#include "systems/gamerandom.h"
 #include "systems/graphicssystem.h"
 
 namespace CG = CollisionGroup;
 
 namespace {
-
-// The game's random source: 0 to 32767 on every C library.
-int GameRand() { return RAND_MAX == 32767 ? std::rand() : std::rand() % 32768; }
 
 // Shake strengths by what hit what.
 constexpr float kProjectileShake = 0.4f;

@@ -8,15 +8,13 @@
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
 #include "systems/collisiongroups.h"
+#include "systems/gamerandom.h"
 #include "systems/graphicssystem.h"
 #include "systems/vormsystem.h"
 
 namespace CG = CollisionGroup;
 
 namespace {
-
-// The game's random source: 0 to 32767 on every C library.
-int GameRand() { return RAND_MAX == 32767 ? std::rand() : std::rand() % 32768; }
 
 constexpr std::uint8_t kSpeed = static_cast<std::uint8_t>(PowerUpKind::Speed);
 constexpr std::uint8_t kStar = static_cast<std::uint8_t>(PowerUpKind::Star);

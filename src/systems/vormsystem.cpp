@@ -15,6 +15,7 @@
 #include "mk.h"
 #include "platform.h"
 #include "systems/collisiongroups.h"
+#include "systems/gamerandom.h"
 #include "systems/graphicssystem.h"
 #include "systems/particlesystem.h"
 
@@ -40,9 +41,6 @@ constexpr float kRamInvulnerableSeconds = 3.0f;
 constexpr float kHeadOnInvulnerableSeconds = 1.0f;
 constexpr int kProjectileCut = 2;
 constexpr float kGrowthPerBuilding = 0.5f;
-
-// The game's random source: 0 to 32767 on every C library.
-int GameRand() { return RAND_MAX == 32767 ? std::rand() : std::rand() % 32768; }
 
 const char* const kPieceKeys[3][2][3] = {
     // head: player 1 {Speed, Shoot, Flip}, player 2 {...}

@@ -7,8 +7,9 @@ Sources, under --src:
                               SVG files into <folder> at the relative paths they render to
                               (for example "UI/UI_Back_Hover.svg"); families of pictures
                               (player colours, hover and click looks) are made this way.
-The PNG takes the SVG's own width and height. A picture is rendered again only when its
-SVG text changed or its PNG is missing. Afterwards a labelled contact sheet of every PNG
+The PNG takes the SVG's own width and height. Pictures under Icons/ are also copied as SVG
+beside their PNG (desktops want the application icon as a scalable drawing too). A picture is
+rendered again only when its SVG text changed or its PNG is missing. Afterwards a labelled contact sheet of every PNG
 under <out> is written to --sheet.
 """
 import argparse
@@ -18,6 +19,7 @@ import hashlib
 import html
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -43,6 +45,11 @@ def png_size(path):
     if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
         return None
     return struct.unpack(">II", head[16:24])
+
+
+def keeps_svg(rel):
+    """Whether the picture at this Resources-relative path (no extension) keeps its SVG."""
+    return rel.startswith("Icons/")
 
 
 def collect_sources(src, work):
@@ -94,10 +101,11 @@ def render_all(sources, out, work, rsvg):
 
     # a picture this driver rendered before whose source is gone would linger unnoticed
     for rel in sorted(set(cache) - set(sources)):
-        stale = os.path.join(out, rel + ".png")
-        if os.path.exists(stale):
-            os.remove(stale)
-            print(f"render_pictures: removed {rel}.png (its source is gone)")
+        for ext in (".png", ".svg") if keeps_svg(rel) else (".png",):
+            stale = os.path.join(out, rel + ext)
+            if os.path.exists(stale):
+                os.remove(stale)
+                print(f"render_pictures: removed {rel}{ext} (its source is gone)")
         del cache[rel]
 
     jobs = []
@@ -105,7 +113,8 @@ def render_all(sources, out, work, rsvg):
         with open(svg, "rb") as f:
             digest = hashlib.sha1(f.read()).hexdigest()
         png = os.path.join(out, rel + ".png")
-        if cache.get(rel) == digest and os.path.exists(png):
+        if cache.get(rel) == digest and os.path.exists(png) and \
+                (not keeps_svg(rel) or os.path.exists(os.path.join(out, rel + ".svg"))):
             continue
         jobs.append((rel, svg, png, digest))
 
@@ -117,6 +126,8 @@ def render_all(sources, out, work, rsvg):
         if r.returncode != 0:
             return rel, r.stderr.strip() or "rsvg-convert failed"
         os.replace(tmp, png)
+        if keeps_svg(rel):
+            shutil.copyfile(svg, os.path.join(out, rel + ".svg"))
         return rel, None
 
     failed = []

@@ -32,6 +32,10 @@ void MKGfxUploadView(float sx, float sy);
 void MKGfxMeshClearBuild();
 // Releases the kit's fonts; called when the graphics close.
 void MKGfxReleaseFonts();
+// Decodes an image file to width x height RGBA pixels (top row first), or null
+// when it does not load; free the pixels with MKImageFree.
+unsigned char* MKImageLoad(const char* path, int* width, int* height);
+void MKImageFree(unsigned char* pixels);
 
 #define MK_CHECK_GL(func) MKCheckGLError(__LINE__, func, __FILE__)
 

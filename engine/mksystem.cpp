@@ -5,6 +5,7 @@
 
 #include "mkgraphics.h"
 #include "mkinput.h"
+#include "mkinternal.h"
 #include "platform.h"
 
 int gMKSysAppActive = 0;
@@ -68,6 +69,18 @@ double MKSysFrameEnd(void) {
 
 MKWindowHandle MKSysGetWindowHandle(void) { return PlatGetWindow(); }
 void MKSysSetWindowTitle(const char* title) { PlatSetWindowTitle(title); }
+
+int MKSysSetWindowIcon(const char* path) {
+  int width = 0, height = 0;
+  unsigned char* pixels = MKImageLoad(path, &width, &height);
+  if (!pixels) {
+    printf("Window icon: %s did not load; the window has no icon\n", path ? path : "(none)");
+    return 0;
+  }
+  const bool set = PlatSetWindowIcon(pixels, width, height);
+  MKImageFree(pixels);
+  return set ? 1 : 0;
+}
 int MKSysDoesWindowExist(void) { return PlatWindowExists() ? 1 : 0; }
 
 void MKToogleFullScreen(bool on) {

@@ -27,6 +27,10 @@ MK_API void MKSysFrameStart(void);
 MK_API double MKSysFrameEnd(void);
 MK_API MKWindowHandle MKSysGetWindowHandle(void);
 MK_API void MKSysSetWindowTitle(const char* title);
+// Gives the window the picture in the image file `path` as its icon (task bars
+// and window lists show it). Returns 1 when it was set; a file that does not
+// load leaves the window without an icon and prints one line saying so.
+MK_API int MKSysSetWindowIcon(const char* path);
 MK_API int MKSysDoesWindowExist(void);
 MK_API void MKToogleFullScreen(bool on);
 MK_API int MKGetWindowWidth(void);

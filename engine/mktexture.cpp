@@ -67,6 +67,13 @@ MKGfxTexture* MKGfxTextureLoad(const char* path) {
   return texture;
 }
 
+unsigned char* MKImageLoad(const char* path, int* width, int* height) {
+  int channels = 0;
+  return path ? stbi_load(path, width, height, &channels, 4) : nullptr;
+}
+
+void MKImageFree(unsigned char* pixels) { stbi_image_free(pixels); }
+
 MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
   return MakeTexture(pixels, width, height, nullptr);

@@ -218,6 +218,17 @@ void PlatSetWindowTitle(const char* title) {
   if (gWindow) SDL_SetWindowTitle(gWindow, title ? title : "");
 }
 
+bool PlatSetWindowIcon(const unsigned char* rgba, int width, int height) {
+  if (!gWindow || !rgba || width <= 0 || height <= 0) return false;
+  // SDL copies the pixels for the window manager; the surface only borrows them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height,
+                                                         32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return false;
+  SDL_SetWindowIcon(gWindow, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
+
 void PlatGetScreenSize(int* width, int* height) {
   SDL_DisplayMode mode;
   if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {

@@ -28,6 +28,9 @@ void PlatCloseWindow();
 bool PlatWindowExists();
 void* PlatGetWindow();  // the SDL_Window*
 void PlatSetWindowTitle(const char* title);
+// The window's icon from width x height RGBA pixels (top row first). False
+// when there is no window or SDL refuses the picture.
+bool PlatSetWindowIcon(const unsigned char* rgba, int width, int height);
 void PlatGetScreenSize(int* width, int* height);
 // Full screen covering the screen, or a centred window of width x height
 // (shrunk to fit a smaller screen). Writes the resulting screen scale.

@@ -9,7 +9,8 @@ PACKAGES=(
   libstb-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev
   librsvg2-bin lame sox
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -2,8 +2,10 @@
 // until the game stops, then tear everything down.
 
 #include <cstdio>
+#include <string>
 
 #include "ecs/ecsystem.h"
+#include "ecs/gamepaths.h"
 #include "ecs/trackedalloc.h"
 #include "mk.h"
 
@@ -13,7 +15,10 @@ int main() {
         return 1;
     }
 
-    ECSystem* game = TRACKED_NEW(ECSystem);
+    // log.txt goes in the working folder; when that is read-only (an installed
+    // game started from anywhere) it goes in the user's state folder instead.
+    const std::string stateLog = StateLogPath();
+    ECSystem* game = TRACKED_NEW(ECSystem, "log.txt", stateLog.c_str());
     if (!game) {
         std::printf("V.O.R.M.S. ran out of memory while starting.\n");
         MKSysExit();

@@ -9,6 +9,7 @@
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
+#include "ecs/gamepaths.h"
 #include "ecs/gamestatemanager.h"
 #include "ecs/logger.h"
 #include "ecs/systemmanager.h"
@@ -49,8 +50,8 @@ float stepAccumulator = 0.0f;
 float frameDt = 0.0f;
 float timeScale = 1.0f;
 
-ECSystem::ECSystem(const char* logPath) {
-    logger = TRACKED_NEW(Logger, logPath);
+ECSystem::ECSystem(const char* logPath, const char* fallbackLogPath) {
+    logger = TRACKED_NEW(Logger, logPath, fallbackLogPath);
     eventManager = TRACKED_NEW(EventManager);
     systemManager = TRACKED_NEW(SystemManager, logger);
     entityManager = TRACKED_NEW(EntityManager);
@@ -346,6 +347,7 @@ void ReadPngSize(const char* path, int* width, int* height) {
 bool OpenGameWindow(bool fullScreen) {
     if (!MKSysInit(nullptr, 1, 1920, 1080, 0, 60, true, nullptr)) return false;
     MKSysSetWindowTitle("V.O.R.M.S.");
+    MKSysSetWindowIcon(ResourcePath("../Resources/Icons/vorms-128.png").c_str());
     MKToogleFullScreen(fullScreen);
     MKGfxSetBackgroundColor(1.0f, 1.0f, 0.0f);
     MKSysReset();

@@ -20,9 +20,10 @@ constexpr float kFixedStep = 0.022222223f;
 
 class ECSystem {
 public:
-    // Creates the log (on `logPath`), the event, system, entity and game-state
-    // managers, and sets `running`.
-    explicit ECSystem(const char* logPath = "log.txt");
+    // Creates the log (on `logPath`, or on `fallbackLogPath` when that cannot
+    // be written), the event, system, entity and game-state managers, and sets
+    // `running`.
+    explicit ECSystem(const char* logPath = "log.txt", const char* fallbackLogPath = nullptr);
     // Shuts down if that has not been done yet.
     ~ECSystem();
     ECSystem(const ECSystem&) = delete;

@@ -1,7 +1,31 @@
 #include "ecs/logger.h"
 
-Logger::Logger(const char* path) {
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Opens `path` for writing after making the folders above it (private to the
+// user, as a state folder should be).
+std::FILE* OpenWithFolders(const char* path) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+        fs::create_directories(folder, error);
+        if (!error) fs::permissions(folder, fs::perms::owner_all, error);
+    }
+    return std::fopen(path, "w");
+}
+
+}  // namespace
+
+Logger::Logger(const char* path, const char* fallbackPath) {
     file = path ? std::fopen(path, "w") : nullptr;
+    if (!file && fallbackPath && *fallbackPath) {
+        file = OpenWithFolders(fallbackPath);
+        if (file) std::printf("Log file: %s (the working folder is not writable)\n", fallbackPath);
+    }
     fileOpen = file != nullptr;
     if (!fileOpen) {
         std::fputs("ERROR : LOG FILE DID NOT OPEN\n", stdout);

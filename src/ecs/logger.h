@@ -8,9 +8,11 @@
 
 class Logger {
 public:
-    // Opens `path` for writing, truncating it. When it cannot be opened the
-    // logger still works and writes to standard output only.
-    explicit Logger(const char* path = "log.txt");
+    // Opens `path` for writing, truncating it. When it cannot be opened and
+    // `fallbackPath` is given, that file is opened instead (its folders are
+    // made first) and a line on standard output says where the log went. When
+    // no file opens the logger still works and writes to standard output only.
+    explicit Logger(const char* path = "log.txt", const char* fallbackPath = nullptr);
     ~Logger();
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;

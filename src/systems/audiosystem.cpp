@@ -3,6 +3,7 @@
 #include <string>
 
 #include "components/collisioncomponent.h"
+#include "ecs/gamepaths.h"
 #include "ecs/gamestate.h"
 #include "mksystem.h"
 #include "systems/collisiongroups.h"
@@ -45,8 +46,8 @@ AudioSystem::AudioSystem() {
     SndSystemCreate(&effectsSystem);
     SndSystemInit(effectsSystem, kChannelsPerSystem);
 
-    const char* const kSounds = "../Resources/Sounds/";
-    auto path = [kSounds](const char* file) { return std::string(kSounds) + file; };
+    const std::string sounds = ResourcePath("../Resources/Sounds/");
+    auto path = [&sounds](const char* file) { return sounds + file; };
 
     SetUp(menuMusic, musicSystem, path("MainMenu-Loop.mp3").c_str(), Kind::Stream, 112.0f, 1);
     Play(menuMusic, kMenuVolume);  // the menu music runs from start-up on

@@ -8,6 +8,7 @@
 
 #include "ecs/basesystem.h"
 #include "ecs/eventmanager.h"
+#include "ecs/gamepaths.h"
 #include "mkmath.h"
 
 struct MKGfxTexture;
@@ -69,8 +70,9 @@ public:
     // Translation offsets of the additive glow copies drawn around a sprite.
     static std::vector<MKVec2> GlowOffsets(const BloomComponent& bloom);
 
-    // Folder the catalogue files are read from; set before Initialize.
-    std::string resourceFolder = "../Resources/";
+    // Folder the catalogue files are read from ("../Resources/" beside the
+    // executable, or the installed data folder); set before Initialize.
+    std::string resourceFolder = ResourcePath("../Resources/");
     std::map<std::string, MKGfxTexture*> textureCatalogue;  // owned textures; null for a failed load
     std::map<std::string, MKGfxVertexList*> meshCache;      // owned quads by texture file name
     unsigned textFont = 0;

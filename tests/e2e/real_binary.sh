@@ -12,9 +12,9 @@ set -u
 
 if [ "${1:-}" = "--inner" ]; then
   shift
+  . "$(dirname "$0")/drive_game.sh"
   vorms="$1"; shots="$2"
   limit=300  # seconds of real time for each run (software rendering under load is slow)
-  title="V.O.R.M.S."
 
   # A working folder of its own, beside the resources, so that the game's
   # log.txt does not land in the build's bin folder.
@@ -35,56 +35,17 @@ if [ "${1:-}" = "--inner" ]; then
   start_game() {  # start_game [AUDIO_DRIVER]
     ( cd "$work/run" && SDL_AUDIODRIVER="${1:-$SDL_AUDIODRIVER}" exec "$vorms" ) >"$work/out.txt" 2>&1 &
     pid=$!
-    if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n 1) \
-        || [ -z "$window" ]; then
-      echo "FAIL: no window titled $title within 30 s"; cat "$work/out.txt"
-      kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-      return 1
-    fi
-    echo "window $window up"
-  }
-  running() { kill -0 "$pid" 2>/dev/null; }
-  # click X Y: rest on the spot (the mouse collider follows a frame late),
-  # press, hold long enough for a slow frame to see it, let go.
-  click() { xdotool mousemove "$1" "$2" sleep 1 mousedown 1 sleep 1 mouseup 1 sleep 0.5; }
-  # finish WHAT SECONDS: waits that long for the game to end; checks status 0.
-  finish() {
-    local waited=0
-    while running && [ $waited -lt "$2" ]; do sleep 1; waited=$((waited + 1)); done
-    if running; then
-      echo "FAIL: $1: the game is still running after $2 s more"
-      kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-      return 1
-    fi
-    wait "$pid"; local status=$?
-    if [ $status -ne 0 ]; then
-      echo "FAIL: $1: the game ended with status $status"; cat "$work/out.txt"
-      return 1
-    fi
-    echo "ok: $1: status 0"
+    wait_for_window "$work/out.txt"
   }
 
   failed=0
 
-  # 1. Menus: a click on the second splash logo skips to the main menu (the
-  # splash also ends by itself), Quit opens the dialog and Yes ends the
-  # game. Software rendering of full 1920 x 1080 frames can be slow, so
-  # nothing is timed: a click where no button stands does nothing, and the
-  # two clicks are repeated until the game has gone. Screens are saved after
-  # each click of the first rounds.
+  # 1. Menus: splash, main menu, Quit, Yes, clicked until the game has gone.
+  # Screens are saved after each click of the first rounds.
   if start_game; then
     shoot real_00_start
-    started=$SECONDS
-    round=0
-    while running && [ $((SECONDS - started)) -lt $limit ]; do
-      round=$((round + 1))
-      click 1584 783   # Quit (and any click skips the splash)
-      [ $round -le 4 ] && shoot "real_0${round}_after_quit"
-      running || break
-      click 576 648    # Yes
-      [ $round -le 4 ] && shoot "real_0${round}_after_yes"
-    done
-    finish "splash, main menu, Quit, Yes" 30 || failed=1
+    quit_through_menu $limit shoot
+    finish "splash, main menu, Quit, Yes" 30 "$work/out.txt" || failed=1
   else
     failed=1
   fi
@@ -125,7 +86,7 @@ x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
 x.XFlush(display)
 x.XCloseDisplay(display)
 PY
-    finish "window closed from outside" $limit || failed=1
+    finish "window closed from outside" $limit "$work/out.txt" || failed=1
   else
     failed=1
   fi

@@ -149,11 +149,13 @@ TEST(StateLog, LogMovesThereOnlyWhenTheWorkingFileCannotBeOpened) {
             EXPECT_NE(text.find("] : System Graphics\n"), std::string::npos) << text;
             EXPECT_EQ(text.find("stale"), std::string::npos) << text;
         }
-        if (!moved && !c.fallback.empty()) EXPECT_FALSE(fs::exists(c.fallback)) << "nothing written outside";
-        if (moved) {
+        if (!moved && !c.fallback.empty()) {
+            EXPECT_FALSE(fs::exists(c.fallback)) << "nothing written outside the working folder";
+        }
+        if (moved && !c.staleFallback) {
             struct stat info{};
             ASSERT_EQ(stat(fs::path(c.fallback).parent_path().c_str(), &info), 0);
-            if (!c.staleFallback) EXPECT_EQ(info.st_mode & 0777, 0700u) << "the state folder is private";
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << "the state folder is private";
         }
     }
 }

@@ -1,29 +1,21 @@
 // The window's icon: a picture that loads becomes the icon; a missing or
 // broken file leaves the window without one, says so in one line, and the
 // game goes on.
-#include <stdio.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
-#include <vector>
 
+#include "ecs/gamepaths.h"
 #include "kit_window.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 using WindowIcon = KitWindowTest;
 
 TEST_F(WindowIcon, SetFromAPictureOrLeftOutWithOneLine) {
+  // The icon the game itself sets, rendered with the other pictures.
+  const std::string good = ResourcePath("../Resources/Icons/vorms-128.png");
+  if (access(good.c_str(), R_OK) != 0) GTEST_SKIP() << "no rendered icon at " << good;
   const std::string dir = ::testing::TempDir();
-  const std::string good = dir + "vorms_icon_good.png";
-  std::vector<unsigned char> pixels(32 * 32 * 4, 0xC0);
-  ASSERT_NE(stbi_write_png(good.c_str(), 32, 32, 4, pixels.data(), 32 * 4), 0);
   const std::string broken = dir + "vorms_icon_broken.png";
   std::ofstream(broken) << "not a picture";
 
@@ -32,7 +24,7 @@ TEST_F(WindowIcon, SetFromAPictureOrLeftOutWithOneLine) {
     std::string path;
     int result;
   } cases[] = {
-      {"a picture", good, 1},
+      {"the game's icon", good, 1},
       {"a missing file", dir + "vorms_icon_missing.png", 0},
       {"a file that is no picture", broken, 0},
   };

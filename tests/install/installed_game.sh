@@ -5,7 +5,8 @@
 #      icons/hicolor, metainfo, doc), the desktop entry passes
 #      desktop-file-validate and the metadata `appstreamcli validate --no-net`,
 #      and each names files that were installed;
-#   2. every hicolor icon has the size of its folder; the scalable one is SVG;
+#   2. every hicolor icon has the size of its folder; the scalable one is SVG
+#      (check_install.py);
 #   3. the installed game, started from a read-only working folder with no
 #      Resources near it, shows its window with the icon, reaches the main
 #      menu, quits through Quit and Yes with status 0, and writes its log in
@@ -87,86 +88,9 @@ else
   fail "appstreamcli validate --no-net:"; echo "$report"
 fi
 
-# What the entry and the metadata name must be there, and agree.
-python3 - "$prefix" "$id" <<'PY' || failed=1
-import configparser, os, sys, xml.etree.ElementTree as ET
-prefix, app = sys.argv[1], sys.argv[2]
-share = os.path.join(prefix, "share")
-problems = []
-entry = configparser.ConfigParser(interpolation=None)
-entry.read(os.path.join(share, "applications", app + ".desktop"))
-e = entry["Desktop Entry"]
-for key, want in (("Name", "V.O.R.M.S."), ("Icon", app), ("Exec", "vorms"), ("Categories", "Game;ArcadeGame;")):
-    if e.get(key) != want:
-        problems.append(f"desktop entry {key}={e.get(key)!r}, expected {want!r}")
-for key in ("Comment", "Keywords"):
-    if not e.get(key):
-        problems.append(f"desktop entry has no {key}")
-if not os.access(os.path.join(prefix, "bin", e.get("Exec", "")), os.X_OK):
-    problems.append("the entry's Exec is not in bin/")
-root = ET.parse(os.path.join(share, "metainfo", app + ".metainfo.xml")).getroot()
-if root.findtext("id") != app:
-    problems.append(f"metainfo id {root.findtext('id')!r}")
-if root.findtext("launchable") != app + ".desktop":
-    problems.append(f"metainfo launchable {root.findtext('launchable')!r}")
-if root.findtext("provides/binary") != "vorms":
-    problems.append("metainfo does not provide the binary vorms")
-for key, want in (("project_license", "MIT"), ("metadata_license", "CC0-1.0")):
-    if root.findtext(key) != want:
-        problems.append(f"metainfo {key} {root.findtext(key)!r}")
-if root.find("content_rating") is None or not root.findall("releases/release"):
-    problems.append("metainfo has no content rating or no release")
-if not any("Player 1" in (li.text or "") for li in root.iter("li")):
-    problems.append("metainfo description does not give the controls")
-shots = [img.text.rsplit("/", 1)[-1] for img in root.iter("image")]
-if not shots:
-    problems.append("metainfo names no screenshots")
-for name in shots:
-    path = os.path.join(share, "vorms", "screenshots", name)
-    if not os.path.isfile(path):
-        problems.append(f"screenshot {name} is not installed")
-for p in problems:
-    print("FAIL:", p)
-if not problems:
-    print(f"ok: the entry and the metadata agree; screenshots installed: {', '.join(shots)}")
-sys.exit(1 if problems else 0)
-PY
-
-# ---- 2. icon sizes ----------------------------------------------------------
-python3 - "$share/icons/hicolor" "$id" <<'PY' || failed=1
-import os, struct, sys, xml.etree.ElementTree as ET
-hicolor, app = sys.argv[1], sys.argv[2]
-problems, seen = [], []
-for size in (16, 32, 48, 64, 128, 256, 512):
-    path = os.path.join(hicolor, f"{size}x{size}", "apps", app + ".png")
-    try:
-        with open(path, "rb") as f:
-            head = f.read(24)
-    except OSError:
-        problems.append(f"no {size}x{size} icon")
-        continue
-    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
-        problems.append(f"{size}x{size} icon is not a PNG")
-        continue
-    w, h = struct.unpack(">II", head[16:24])
-    if (w, h) != (size, size):
-        problems.append(f"{size}x{size} icon is {w} x {h}")
-    seen.append(size)
-svg = os.path.join(hicolor, "scalable", "apps", app + ".svg")
-try:
-    root = ET.parse(svg).getroot()
-    if root.tag != "{http://www.w3.org/2000/svg}svg" or not root.get("viewBox"):
-        problems.append("the scalable icon is not an SVG with a viewBox")
-    if root.find(".//{http://www.w3.org/2000/svg}text") is not None:
-        problems.append("the scalable icon needs a font (it has text)")
-except (OSError, ET.ParseError) as e:
-    problems.append(f"scalable icon: {e}")
-for p in problems:
-    print("FAIL:", p)
-if not problems:
-    print(f"ok: icons {', '.join(map(str, seen))} px and scalable")
-sys.exit(1 if problems else 0)
-PY
+# What the entry and the metadata name must be there and agree; the icons
+# must have the sizes of their folders.
+python3 "$(dirname "$0")/check_install.py" "$prefix" "$id" || failed=1
 
 # ---- 3. the installed game from a read-only folder ------------------------------
 # A folder nobody may write in: its mode is enough for a user; root ignores

@@ -81,6 +81,7 @@ int MKSysSetWindowIcon(const char* path) {
   MKImageFree(pixels);
   return set ? 1 : 0;
 }
+
 int MKSysDoesWindowExist(void) { return PlatWindowExists() ? 1 : 0; }
 
 void MKToogleFullScreen(bool on) {

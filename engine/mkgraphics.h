@@ -8,6 +8,11 @@
 #define MK_RENDER_MODE_NONE 0u
 #define MK_RENDER_MODE_COLOR 1u
 #define MK_RENDER_MODE_TEXTURE 2u
+// The texture program without the blend colour and without folding texture
+// coordinates above 1 back: the same pixels as the texture program while the
+// blend colour's alpha is 0 and coordinate plus offset stays at or below 1,
+// for about a quarter less work per pixel on a software rasteriser.
+#define MK_RENDER_MODE_SPRITE 3u
 
 #define MK_BLEND_MODE_NONE 0u
 #define MK_BLEND_MODE_BLEND 1u

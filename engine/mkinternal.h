@@ -32,6 +32,12 @@ void MKGfxUploadView(float sx, float sy);
 void MKGfxMeshClearBuild();
 // Releases the kit's fonts; called when the graphics close.
 void MKGfxReleaseFonts();
+// Draw recording (mkrecord.h): called right before a textured draw.
+struct MKGfxVertexList;
+bool MKGfxRecording();
+void MKGfxRecordMesh(const MKGfxVertexList* mesh);
+// `positions` holds `components` (2 or 3) floats per vertex.
+void MKGfxRecordTriangles(const float* positions, int components, const float* uv, int count);
 
 #define MK_CHECK_GL(func) MKCheckGLError(__LINE__, func, __FILE__)
 

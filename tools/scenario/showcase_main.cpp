@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "ecs/systemmanager.h"
 #include "scenario.h"
 #include "showcase.h"
+#include "systems/graphicssystem.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -39,6 +41,9 @@ int Save(const std::string& out) {
         std::fprintf(stderr, "vorms_showcase: no window (run under xvfb-run from the bin folder)\n");
         return 2;
     }
+    // Every glow of a picture from its cached sum, none as copies for want of time.
+    if (auto* graphics = game.game->systemManager->GetSystem<GraphicsSystem>("Graphics"))
+        graphics->glowCache.buildBudgetMs = 1e9;
     int failed = 0;
     std::string why;
     const bool played = PlayShowcase(

@@ -35,7 +35,7 @@ int Wrap(int i, int n) {
 bool GlowCache::Key::operator==(const Key& o) const {
     return texture == o.texture && name == o.name && offsetU == o.offsetU && offsetV == o.offsetV &&
            halfWidth == o.halfWidth && halfHeight == o.halfHeight && uExtent == o.uExtent && vExtent == o.vExtent &&
-           spread == o.spread && radius == o.radius && angle == o.angle && scaleX == o.scaleX && scaleY == o.scaleY;
+           spread == o.spread && red == o.red && green == o.green && blue == o.blue && radius == o.radius && angle == o.angle && scaleX == o.scaleX && scaleY == o.scaleY;
 }
 
 std::size_t GlowCache::KeyHash::operator()(const Key& k) const {
@@ -48,6 +48,9 @@ std::size_t GlowCache::KeyHash::operator()(const Key& k) const {
                                    k.uExtent,
                                    k.vExtent,
                                    k.spread,
+                                   k.red,
+                                   k.green,
+                                   k.blue,
                                    static_cast<std::uint32_t>(k.radius),
                                    static_cast<std::uint32_t>(k.angle),
                                    static_cast<std::uint32_t>(k.scaleX),
@@ -114,8 +117,10 @@ const GlowCache::Source& GlowCache::PixelsOf(const MKGfxTexture* texture) {
 }
 
 const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset, const QuadShape& quad,
-                               const MKMtx33& world, int radius, float spread) {
+                               const MKMtx33& world, int radius, float spread, const float colour[3]) {
     if (!texture || radius <= 0 || texture->width <= 0 || texture->height <= 0) return nullptr;
+    if (!(colour[0] >= 0.0f) || !(colour[1] >= 0.0f) || !(colour[2] >= 0.0f)) return nullptr;
+    const bool tinted = colour[0] > 1.0f || colour[1] > 1.0f || colour[2] > 1.0f;
     const float frameW = quad.uExtent * static_cast<float>(texture->width);
     const float frameH = quad.vExtent * static_cast<float>(texture->height);
     if (!(frameW > 0.0f) || !(frameH > 0.0f) || !(quad.halfWidth > 0.0f) || !(quad.halfHeight > 0.0f)) return nullptr;
@@ -147,6 +152,9 @@ const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset
                   Bits(quad.uExtent),
                   Bits(quad.vExtent),
                   Bits(spread),
+                  tinted ? Bits(colour[0]) : 0u,
+                  tinted ? Bits(colour[1]) : 0u,
+                  tinted ? Bits(colour[2]) : 0u,
                   radius,
                   angle,
                   scaleX,
@@ -166,9 +174,9 @@ const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset
     const float qy = StepScale(scaleY / 2) * (py < 0.0f ? -1.0f : 1.0f);
     const float qc = std::cos(qAngle), qs = std::sin(qAngle);
     const float inverse[4] = {qc / qx, qs / qx, -qs / qy, qc / qy};
-    // One sample per texel, or per window pixel where the picture is enlarged.
-    const float stepX = std::min(1.0f, 1.0f / qx), stepY = std::min(1.0f, 1.0f / std::fabs(qy));
-    GlowSum sum = Build(source, textureOffset, quad, inverse, stepX, stepY, radius, spread);
+    // One sample per window pixel at the stepped scale.
+    const float stepX = 1.0f / qx, stepY = 1.0f / std::fabs(qy);
+    GlowSum sum = Build(source, textureOffset, quad, inverse, stepX, stepY, radius, spread, tinted ? colour : nullptr);
     if (sum.bytes == 0 && !sum.texture && sum.norm < 0.0f) return nullptr;  // too large
     sum.lastUsed = frame;
     bytes += sum.bytes;
@@ -178,7 +186,7 @@ const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset
 }
 
 GlowSum GlowCache::Build(const Source& source, MKVec2 textureOffset, const QuadShape& quad, const float inverse[4],
-                         float stepX, float stepY, int radius, float spread) {
+                         float stepX, float stepY, int radius, float spread, const float* tint) {
     const int texW = source.width, texH = source.height;
     const float frameW = quad.uExtent * static_cast<float>(texW);
     const float frameH = quad.vExtent * static_cast<float>(texH);
@@ -196,12 +204,16 @@ GlowSum GlowCache::Build(const Source& source, MKVec2 textureOffset, const QuadS
             reachY = std::max(reachY, std::fabs(d.y));
         }
 
-    // The sum covers the frame and a margin the shifts cannot cross, with
-    // empty texels at its border (so filtering at the quad's edge adds nothing).
-    const float marginX = std::ceil(reachX) + 2.0f, marginY = std::ceil(reachY) + 2.0f;
-    const int width = static_cast<int>(std::ceil((frameW + 2.0f * marginX) / stepX));
-    const int height = static_cast<int>(std::ceil((frameH + 2.0f * marginY) / stepY));
+    // The sum covers the frame and a margin that neither the shifts nor the
+    // filtering of the picture (one texel) can cross, with a row of empty
+    // samples at its border (so filtering at the quad's edge adds nothing).
+    const float marginSamplesX = std::ceil((reachX + 1.0f) / stepX) + 1.0f;
+    const float marginSamplesY = std::ceil((reachY + 1.0f) / stepY) + 1.0f;
+    const float marginX = marginSamplesX * stepX, marginY = marginSamplesY * stepY;  // in texels
+    const int width = static_cast<int>(std::ceil(frameW / stepX) + 2.0f * marginSamplesX);
+    const int height = static_cast<int>(std::ceil(frameH / stepY) + 2.0f * marginSamplesY);
     GlowSum sum;
+    sum.tinted = tint != nullptr;
     if (static_cast<long>(width) * height > kLargestSum || width <= 0 || height <= 0) {
         sum.norm = -1.0f;
         return sum;
@@ -248,9 +260,17 @@ GlowSum GlowCache::Build(const Source& source, MKVec2 textureOffset, const QuadS
                 const float alpha = p00[3] * w00 + p10[3] * w10 + p01[3] * w01 + p11[3] * w11;
                 if (alpha <= 0.0f) continue;
                 float* o = out + i * 3;
-                o[0] += (p00[0] * w00 + p10[0] * w10 + p01[0] * w01 + p11[0] * w11) * alpha;
-                o[1] += (p00[1] * w00 + p10[1] * w10 + p01[1] * w01 + p11[1] * w11) * alpha;
-                o[2] += (p00[2] * w00 + p10[2] * w10 + p01[2] * w01 + p11[2] * w11) * alpha;
+                float r = p00[0] * w00 + p10[0] * w10 + p01[0] * w01 + p11[0] * w11;
+                float g = p00[1] * w00 + p10[1] * w10 + p01[1] * w01 + p11[1] * w11;
+                float b = p00[2] * w00 + p10[2] * w10 + p01[2] * w01 + p11[2] * w11;
+                if (tint) {
+                    r = std::min(255.0f, r * tint[0]);
+                    g = std::min(255.0f, g * tint[1]);
+                    b = std::min(255.0f, b * tint[2]);
+                }
+                o[0] += r * alpha;
+                o[1] += g * alpha;
+                o[2] += b * alpha;
             }
         }
     }

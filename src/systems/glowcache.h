@@ -10,9 +10,8 @@
 // and scale it was made for. Rotations are taken in steps of pi / 32 and
 // scales (window pixels per texel, each axis) in steps of 2^(1/8); a copy of
 // the cached sum then lies at most 0.22 px from where the exact shift puts
-// it. The sum is sampled once per texel of the picture, or once per window
-// pixel where the picture is enlarged, and stored in 8 bits per channel
-// scaled to its brightest texel.
+// it. The sum is sampled once per window pixel at the stepped scale and
+// stored in 8 bits per channel scaled to its brightest sample.
 
 #include <chrono>
 #include <cstddef>
@@ -34,10 +33,13 @@ struct QuadShape {
 
 // A cached glow: `texture` holds sum / `norm` in red, green and blue (alpha
 // 255) and is drawn on the unit quad through world matrix x `placement`.
+// A sum made for a colour brighter than white (`tinted`) has the colour in
+// it already; otherwise the colour multiplies the sum when it is drawn.
 struct GlowSum {
     MKGfxTexture* texture = nullptr;  // null when the copies add nothing
     MKMtx33 placement{};              // unit quad -> the sprite's mesh units
     float norm = 0.0f;
+    bool tinted = false;
     std::size_t bytes = 0;
     long lastUsed = 0;
 };
@@ -51,13 +53,15 @@ public:
 
     // Starts a frame: fresh build-time budget, old sums evicted over the memory cap.
     void BeginFrame();
-    // The glow sum of a sprite with this picture, frame offset, quad and
-    // world matrix, built now if there is build time left this frame. Null
-    // when the glow has to be drawn as copies: the sprite is sheared or
-    // degenerate, its picture cannot be read, or the frame's building time
-    // is used up (a sum is always built when none was built yet this frame).
+    // The glow sum of a sprite with this picture, frame offset, quad, world
+    // matrix and colour, built now if there is build time left this frame.
+    // Null when the glow has to be drawn as copies: the sprite is sheared or
+    // degenerate, its colour is negative, its picture cannot be read, or the
+    // frame's building time is used up (a sum is always built when none was
+    // built yet this frame). Each copy's colour is clamped to white before it
+    // is added, so a colour brighter than white is part of the sum.
     const GlowSum* Find(const MKGfxTexture* texture, MKVec2 textureOffset, const QuadShape& quad,
-                        const MKMtx33& world, int radius, float spread);
+                        const MKMtx33& world, int radius, float spread, const float colour[3]);
     // The quad (-0.5 .. 0.5, texture 0 .. 1) every glow sum is drawn on.
     MKGfxVertexList* UnitQuad();
     // Drops every sum and every picture read so far.
@@ -76,6 +80,7 @@ private:
         const MKGfxTexture* texture;
         unsigned name;  // GL name, in case a texture record is reused
         std::uint32_t offsetU, offsetV, halfWidth, halfHeight, uExtent, vExtent, spread;
+        std::uint32_t red, green, blue;  // the colour of a tinted sum, else 0
         int radius, angle, scaleX, scaleY;
         bool operator==(const Key& o) const;
     };
@@ -89,7 +94,7 @@ private:
     };
     const Source& PixelsOf(const MKGfxTexture* texture);
     GlowSum Build(const Source& source, MKVec2 textureOffset, const QuadShape& quad, const float inverse[4],
-                  float texelsPerSampleX, float texelsPerSampleY, int radius, float spread);
+                  float texelsPerSampleX, float texelsPerSampleY, int radius, float spread, const float* tint);
 
     std::unordered_map<Key, GlowSum, KeyHash> sums;
     std::unordered_map<const MKGfxTexture*, Source> sources;

@@ -533,14 +533,12 @@ void GraphicsSystem::DrawFrame() {
     for (FrameSprite& sprite : frame) {
         if (sprite.covered || !sprite.bloom || !sprite.quad) continue;
         const Color4& c = sprite.draw->color;
-        const float alpha = GlowAlpha(*sprite.bloom, *sprite.draw);
-        // Each copy's colour is clamped before the blend: a sum is exact only
-        // while the tint cannot push a copy past white.
-        const bool plainTint = c.r >= 0.0f && c.r <= 1.0f && c.g >= 0.0f && c.g <= 1.0f && c.b >= 0.0f &&
-                               c.b <= 1.0f && alpha <= 1.0f;
-        if (plainTint)
+        const float colour[3] = {c.r, c.g, c.b};
+        // Each copy's alpha is clamped to 1 before the blend: a sum stands
+        // for the copies only below that.
+        if (GlowAlpha(*sprite.bloom, *sprite.draw) <= 1.0f)
             sprite.glow = glowCache.Find(sprite.draw->texture, sprite.draw->textureOffset, *sprite.quad,
-                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread);
+                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour);
     }
 
     // The state last set, so that unchanged state is not set again. Each
@@ -623,11 +621,13 @@ void GraphicsSystem::DrawFrame() {
         }
         ++lastFrame.glowSums;
         if (!sprite.glow->texture) continue;  // the copies add nothing
-        // One additive quad: the stored sum times the copies' colour and alpha.
+        // One additive quad: the stored sum times the copies' colour and
+        // alpha (the alpha as the blend sees it, in 8 bits).
         const float f = std::round(std::min(alpha, 1.0f) * 255.0f) / 255.0f * sprite.glow->norm;
+        const Color4 colour = sprite.glow->tinted ? Color4{1.0f, 1.0f, 1.0f, 1.0f} : draw->color;
         setMode(true);
         setBlend(MK_BLEND_MODE_ADD);
-        setTint(Color4{draw->color.r * f, draw->color.g * f, draw->color.b * f, 1.0f});
+        setTint(Color4{colour.r * f, colour.g * f, colour.b * f, 1.0f});
         bind(sprite.glow->texture, MKVec2{0.0f, 0.0f});
         MKMtx33 world;
         MKMtx33Concat(&world, draw->worldMatrix, &sprite.glow->placement);

@@ -14,7 +14,8 @@
 // colour and blend mode, in drawing order); after the scene these frames are
 // replayed through the plainest OpenGL path that draws the same quads (one
 // vertex buffer, one draw call per run of quads sharing texture and blend
-// mode, no per-quad state) in the same window: the scene's floor. The scenes
+// mode, no per-quad state, the simplest shader that gives the run's pixels)
+// in the same window: the scene's floor. The scenes
 // and their floors are repeated in rounds, interleaved, so that a busy
 // machine disturbs them alike.
 //
@@ -114,6 +115,14 @@ const char* kReplayFragment =
     "  vec4 c = texture2D(uTexture, uv);\n"
     "  gl_FragColor = vec4(mix(c.rgb, vBlend.rgb, vBlend.a) * vTint.rgb, c.a * vTint.a);\n"
     "}\n";
+// For runs without a blend colour whose coordinates stay at or below 1.
+const char* kPlainFragment =
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vUv;\n"
+    "varying vec4 vTint;\n"
+    "void main() {\n"
+    "  gl_FragColor = texture2D(uTexture, vUv) * vTint;\n"
+    "}\n";
 
 GLuint Compile(GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
@@ -134,6 +143,7 @@ public:
             const MKGfxRecordedDraw& draw = draws[d];
             if (draw.texture && !glIsTexture(draw.texture)) return false;
             const GLint first = static_cast<GLint>(data.size() / kFloats);
+            bool plain = draw.blendColor[3] == 0.0f;
             for (uint32_t v = draw.firstVertex; v < draw.firstVertex + draw.vertexCount; ++v) {
                 const MKGfxRecordedVertex& in = vertices[v];
                 const float vertex[kFloats] = {in.x / (kWidth * 0.5f),   in.y / (kHeight * 0.5f),
@@ -143,12 +153,14 @@ public:
                                                draw.blendColor[0],        draw.blendColor[1],
                                                draw.blendColor[2],        draw.blendColor[3]};
                 data.insert(data.end(), vertex, vertex + kFloats);
+                plain = plain && vertex[2] <= 1.0f && vertex[3] <= 1.0f;
             }
-            // Runs of quads with the same texture and blend mode go in one call.
-            if (!runs.empty() && runs.back().texture == draw.texture && runs.back().blend == draw.blendMode)
+            // Runs of quads with the same texture, blend mode and program go in one call.
+            if (!runs.empty() && runs.back().texture == draw.texture && runs.back().blend == draw.blendMode &&
+                runs.back().plain == plain)
                 runs.back().count += static_cast<GLsizei>(draw.vertexCount);
             else
-                runs.push_back(Run{draw.texture, draw.blendMode, first, static_cast<GLsizei>(draw.vertexCount)});
+                runs.push_back(Run{draw.texture, draw.blendMode, plain, first, static_cast<GLsizei>(draw.vertexCount)});
         }
         quads = static_cast<int>(data.size() / kFloats / 6);
         glGenBuffers(1, &buffer);
@@ -163,10 +175,9 @@ public:
     }
 
     // Clear, draw, (finish,) present.
-    void Play(GLuint program, bool finish, std::vector<unsigned char>* picture = nullptr) const {
+    void Play(const GLuint programs[2], bool finish, std::vector<unsigned char>* picture = nullptr) const {
         glViewport(0, 0, kWidth, kHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glUseProgram(program);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         const GLsizei stride = kFloats * sizeof(float);
         const int sizes[4] = {2, 2, 4, 4};
@@ -178,8 +189,9 @@ public:
         }
         glActiveTexture(GL_TEXTURE0);
         unsigned blend = ~0u;
-        GLuint texture = ~0u;
+        GLuint texture = ~0u, program = 0;
         for (const Run& run : runs) {
+            if (programs[run.plain ? 1 : 0] != program) glUseProgram(program = programs[run.plain ? 1 : 0]);
             if (run.blend != blend) {
                 blend = run.blend;
                 if (blend == MK_BLEND_MODE_NONE) {
@@ -208,6 +220,7 @@ private:
     struct Run {
         GLuint texture;
         unsigned blend;
+        bool plain;
         GLint first;
         GLsizei count;
     };
@@ -215,10 +228,10 @@ private:
     GLuint buffer = 0;
 };
 
-GLuint ReplayProgram() {
+GLuint ReplayProgram(const char* fragment) {
     GLuint program = glCreateProgram();
     glAttachShader(program, Compile(GL_VERTEX_SHADER, kReplayVertex));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kReplayFragment));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, fragment));
     const char* names[4] = {"aPosition", "aUv", "aTint", "aBlend"};
     for (GLuint a = 0; a < 4; ++a) glBindAttribLocation(program, a, names[a]);
     glLinkProgram(program);
@@ -240,7 +253,7 @@ void FreeProgram(GLuint program) {
 
 struct Samples {
     std::vector<double> wall, cpu, floorWall, floorFinishWall, draws, quads, runs;
-    std::vector<double> outside, covered, opaque, glowSums, glowCopies, built;
+    std::vector<double> outside, covered, opaque, trimmed, glowSums, glowCopies, built;
     std::vector<double> startup, firstFrame;
     int replayLargest = -1;
     double replayDiffering = 0.0;
@@ -375,7 +388,7 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
     Pass(s);  // the first presented frame (the splash)
     out.startup.push_back(WallMs() - boot0);
     if (!scene.Prepare(s)) std::exit(1);
-    const GLuint program = ReplayProgram();
+    const GLuint programs[2] = {ReplayProgram(kReplayFragment), ReplayProgram(kPlainFragment)};
     auto* graphics = s.game->systemManager->GetSystem<GraphicsSystem>("Graphics");
 
     long frame = 0;
@@ -415,6 +428,7 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
             out.outside.push_back(c.outside);
             out.covered.push_back(c.covered);
             out.opaque.push_back(c.opaque);
+            out.trimmed.push_back(c.trimmed);
             out.glowSums.push_back(c.glowSums);
             out.glowCopies.push_back(c.glowCopies);
             out.built.push_back(graphics->glowCache.builtThisFrame);
@@ -425,7 +439,7 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
     for (std::size_t r = 0; r < recorded.size(); ++r) {
         if (r == 0 && comparePictures && !scenePicture.empty()) {
             std::vector<unsigned char> replayed;
-            recorded[r].Play(program, false, &replayed);
+            recorded[r].Play(programs, false, &replayed);
             const PictureDifference d = ComparePictures(scenePicture.data(), replayed.data(), kWidth, kHeight, 8);
             out.replayLargest = d.largest;
             out.replayDiffering = d.differing;
@@ -433,14 +447,14 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
         for (int k = 0; k < kReplays; ++k)
             for (int finish = 0; finish < 2; ++finish) {
                 const double w0 = WallMs();
-                recorded[r].Play(program, finish == 1);
+                recorded[r].Play(programs, finish == 1);
                 (finish ? out.floorFinishWall : out.floorWall).push_back(WallMs() - w0);
             }
         out.quads.push_back(recorded[r].quads);
         out.runs.push_back(static_cast<double>(recorded[r].Runs()));
     }
     for (ReplayFrame& r : recorded) r.Free();
-    FreeProgram(program);
+    for (GLuint program : programs) FreeProgram(program);
     for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
 }
 
@@ -451,9 +465,9 @@ void Report(const char* name, const Samples& s) {
                 name, wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5), Percentile(s.cpu, 0.99), floor,
                 Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), floor > 0 ? wall / floor : 0.0);
     std::printf("%-15s draw calls %.0f, quads in the floor %.0f in %.0f runs; sprites skipped outside %.0f, covered %.0f; "
-                "opaque %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums made per frame p99 %.0f\n",
+                "opaque %.0f, trimmed %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums made per frame p99 %.0f\n",
                 "", Percentile(s.draws, 0.5), Percentile(s.quads, 0.5), Percentile(s.runs, 0.5),
-                Percentile(s.outside, 0.5), Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5),
+                Percentile(s.outside, 0.5), Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5), Percentile(s.trimmed, 0.5),
                 Percentile(s.glowSums, 0.5), Percentile(s.glowCopies, 0.5), Percentile(s.glowCopies, 0.99),
                 Percentile(s.built, 0.99));
     if (s.replayLargest >= 0)

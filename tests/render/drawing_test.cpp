@@ -173,3 +173,80 @@ TEST_F(Drawing, GlowSumsStayWithinToleranceOfTheirCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
+    const std::vector<unsigned char> disc = Disc(64);
+    // Transparent margins round a small opaque block: 40 x 30 with the block
+    // at columns 10..19, rows 5..14.
+    std::vector<unsigned char> framed(40u * 30u * 4u, 0);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 10; x < 20; ++x) {
+            unsigned char* p = &framed[(static_cast<std::size_t>(y) * 40 + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 12), p[1] = static_cast<unsigned char>(y * 15), p[2] = 200, p[3] = 255;
+        }
+    const struct {
+        const char* what;
+        std::function<void()> stage;
+        int GraphicsSystem::FrameCounts::*count;  // the counter that must show it
+        int expected;
+        bool shows = true;  // the window is not left black
+    } cases[] = {
+        {"a sprite wholly outside the window",
+         [&] { Sprite(Texture(disc, 64, 64), 1100.0f, 0.0f, 100.0f, 0.3f, 5); },
+         &GraphicsSystem::FrameCounts::outside, 1, false},
+        {"a glowing sprite outside, its glow reaching in",
+         [&] {
+             // Its left edge 2 px past the window's right edge, the copies 4 px out.
+             DrawComponent* d = Sprite(Texture(Solid(4, 4, 255, 255, 255, 255), 4, 4), 1010.0f, 0.0f, 96.0f, 0.0f, 5,
+                                       {1, 1, 1, 1}, EntityKind::PowerUpHolder);
+             Glow(d, 3.0f);
+         },
+         &GraphicsSystem::FrameCounts::outside, 0},
+        {"sprites behind an opaque picture covering the window",
+         [&] {
+             Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);
+             DrawComponent* d =
+                 Sprite(Texture(disc, 64, 64), 200.0f, 0.0f, 300.0f, 0.5f, 6, {1, 1, 1, 1}, EntityKind::PowerUpHolder);
+             Glow(d, 0.9f);
+             Sprite(Texture(Solid(16, 9, 0, 0, 0, 255), 16, 9), 0.0f, 0.0f, 1930.0f, 0.0f, 5, {0, 0, 0, 1});
+             Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 4);  // in front: drawn
+         },
+         &GraphicsSystem::FrameCounts::covered, 2},
+        {"sprites behind a picture that is not quite opaque",
+         [&] {
+             Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);
+             Sprite(Texture(Solid(16, 9, 0, 0, 0, 254), 16, 9), 0.0f, 0.0f, 1930.0f, 0.0f, 5);
+         },
+         &GraphicsSystem::FrameCounts::covered, 0},
+        {"a sprite in a transparent colour",
+         [&] { Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6, {1, 1, 1, 0}); },
+         &GraphicsSystem::FrameCounts::invisible, 1, false},
+        {"a picture with transparent margins, turned",
+         [&] {
+             Sprite(Texture(Solid(8, 8, 40, 90, 60, 255), 8, 8), 0.0f, 0.0f, 2000.0f, 0.0f, 7);
+             Sprite(Texture(framed, 40, 30), 33.3f, -12.7f, 400.0f, 0.4f, 6, {1, 0.8f, 0.6f, 0.9f});
+         },
+         &GraphicsSystem::FrameCounts::trimmed, 1},
+        {"opaque pictures over others",
+         [&] {
+             Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);
+             Sprite(Texture(Solid(5, 7, 200, 10, 10, 255), 5, 7), 10.5f, 20.25f, 150.0f, 0.7f, 5);
+             Sprite(Texture(Solid(5, 7, 10, 200, 10, 255), 5, 7), -100.0f, 0.0f, 150.0f, 0.0f, 5, {1, 1, 1, 0.5f});
+         },
+         &GraphicsSystem::FrameCounts::opaque, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        c.stage();
+        const Difference d = Compare();
+        EXPECT_EQ(d.lit > 0, c.shows);
+        EXPECT_EQ(graphics->lastFrame.*c.count, c.expected);
+        // Glows aside, the same pixels but for rounding in the rasteriser.
+        EXPECT_LE(d.largest, graphics->lastFrame.glowSums ? kGlowLargest : 1);
+    }
+}
+
+}  // namespace

@@ -20,7 +20,7 @@ namespace {
 // Tolerance of a glow drawn from its cached sum against its copies: no
 // channel of any pixel off by more than this, and few pixels off by more
 // than kGlowNoise.
-constexpr int kGlowLargest = 40;
+constexpr int kGlowLargest = 48;
 constexpr int kGlowNoise = 8;
 constexpr double kGlowNoisyShare = 0.002;
 

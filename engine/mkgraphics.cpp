@@ -337,6 +337,14 @@ void MKGfxReset(void) { MKGfxMeshClearBuild(); }
 
 void MKGfxSetBackgroundColor(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
 
+void MKGfxFill(float r, float g, float b) {
+  GLfloat background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+  glClearColor(r, g, b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(background[0], background[1], background[2], background[3]);
+}
+
 void MKGfxSetRenderMode(unsigned mode) {
   if (mode > MK_RENDER_MODE_SPRITE || mode == gRenderMode) return;
   gRenderMode = mode;

@@ -32,6 +32,9 @@ MK_API void MKGfxStart(void);
 MK_API void MKGfxEnd(void);
 MK_API void MKGfxReset(void);
 MK_API void MKGfxSetBackgroundColor(float r, float g, float b);
+// Fills the whole colour buffer with the opaque colour (r, g, b) at once, as
+// the frame start's clear does; the background colour stays as it was.
+MK_API void MKGfxFill(float r, float g, float b);
 MK_API void MKGfxSetRenderMode(unsigned mode);
 MK_API void MKGfxSetBlendMode(unsigned mode);
 MK_API float MKGfxGetWinMinX(void);

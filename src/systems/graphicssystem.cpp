@@ -461,6 +461,11 @@ void GraphicsSystem::CollectFrame() {
             // Opaque pixels under an opaque colour replace what is behind:
             // blending them would give the same picture.
             sprite.opaque = texture && texture->opaque && draw->color.a >= 1.0f;
+            // A black tint on an opaque picture leaves black at the tint's
+            // alpha, whatever the picture: the colour program draws the same
+            // without reading a texel (the quad's vertex colours are white).
+            sprite.dark = texture && texture->opaque && draw->color.r == 0.0f && draw->color.g == 0.0f &&
+                          draw->color.b == 0.0f;
             // Coordinates that never pass 1 need no folding back.
             sprite.plain = texture && offset.x + q.uExtent <= 1.0f && offset.y + q.vExtent <= 1.0f;
             if (texture && !sprite.opaque && q.uExtent == 1.0f && q.vExtent == 1.0f && offset.x == 0.0f &&
@@ -505,13 +510,21 @@ void GraphicsSystem::HideCovered() {
         float left, right, bottom, top;
     };
     std::vector<Cover> covers;
+    // Pixel centres lie half a pixel inside the window's edges. A picture
+    // surely draws every pixel centre a quarter pixel inside its own edges
+    // (the rasteriser's error is far smaller).
+    const float winLeft = gMKWinMinX + 0.5f, winRight = gMKWinMaxX - 0.5f;
+    const float winBottom = gMKWinMinY + 0.5f, winTop = gMKWinMaxY - 0.5f;
     const float window = (gMKWinMaxX - gMKWinMinX) * (gMKWinMaxY - gMKWinMinY);
-    // From the front back: a sprite wholly inside an opaque upright picture
-    // drawn after it cannot be seen.
+    constexpr float kInside = 0.25f;
+    // From the front back: a sprite whose pixels in the window all lie
+    // inside an opaque upright picture drawn after it cannot be seen.
     for (std::size_t i = frame.size(); i-- > 0;) {
         FrameSprite& sprite = frame[i];
+        const float left = std::max(sprite.left, winLeft), right = std::min(sprite.right, winRight);
+        const float bottom = std::max(sprite.bottom, winBottom), top = std::min(sprite.top, winTop);
         for (const Cover& c : covers)
-            if (sprite.left >= c.left && sprite.right <= c.right && sprite.bottom >= c.bottom && sprite.top <= c.top) {
+            if (left >= c.left && right <= c.right && bottom >= c.bottom && top <= c.top) {
                 sprite.covered = true;
                 ++lastFrame.covered;
                 break;
@@ -519,19 +532,23 @@ void GraphicsSystem::HideCovered() {
         if (sprite.covered || !sprite.opaque || covers.size() >= kMaxCovers) continue;
         const MKMtx33& w = *sprite.draw->worldMatrix;
         if (w.m[0][1] != 0.0f || w.m[1][0] != 0.0f) continue;
-        // Its own pixels, without glow, less a pixel on each side: every
-        // pixel centre inside is drawn by it.
         const float cx = std::fabs(w.m[0][0] * sprite.quad->halfWidth);
         const float cy = std::fabs(w.m[1][1] * sprite.quad->halfHeight);
-        if (4.0f * cx * cy < kSmallestCover * window) continue;
-        covers.push_back(Cover{w.m[0][2] - cx + 1.0f, w.m[0][2] + cx - 1.0f, w.m[1][2] - cy + 1.0f, w.m[1][2] + cy - 1.0f});
+        const Cover cover{w.m[0][2] - cx + kInside, w.m[0][2] + cx - kInside, w.m[1][2] - cy + kInside,
+                          w.m[1][2] + cy - kInside};
+        const float shown = std::max(0.0f, std::min(cover.right, winRight) - std::max(cover.left, winLeft)) *
+                            std::max(0.0f, std::min(cover.top, winTop) - std::max(cover.bottom, winBottom));
+        if (shown < kSmallestCover * window) continue;
+        covers.push_back(cover);
+        sprite.fills = sprite.dark && cover.left <= winLeft && cover.right >= winRight && cover.bottom <= winBottom &&
+                       cover.top >= winTop;
     }
 }
 
 void GraphicsSystem::DrawFrame() {
     // The glow sums are looked up (and made) before anything is drawn.
     for (FrameSprite& sprite : frame) {
-        if (sprite.covered || !sprite.bloom || !sprite.quad) continue;
+        if (sprite.covered || sprite.dark || !sprite.bloom || !sprite.quad) continue;
         const Color4& c = sprite.draw->color;
         const float colour[3] = {c.r, c.g, c.b};
         // Each copy's alpha is clamped to 1 before the blend: a sum stands
@@ -549,12 +566,17 @@ void GraphicsSystem::DrawFrame() {
     MKVec2 boundOffset{0.0f, 0.0f};
     Color4 tint{0.0f, 0.0f, 0.0f, 0.0f};
     bool transparencySet[2] = {false, false};
-    auto setMode = [&](bool plain) {
-        const unsigned wanted = plain ? MK_RENDER_MODE_SPRITE : MK_RENDER_MODE_TEXTURE;
+    bool flatReady = false;
+    auto setMode = [&](unsigned wanted) {
         if (wanted == mode) return;
         MKGfxSetRenderMode(mode = wanted);
         bindingKnown = tintKnown = false;
-        if (!transparencySet[plain ? 1 : 0]) MKGfxSetTransparency(1.0f), transparencySet[plain ? 1 : 0] = true;
+        if (wanted == MK_RENDER_MODE_COLOR) {
+            if (!flatReady) MKGfxSetTransparency(1.0f), MKGfxSetBlendColor(0.0f, 0.0f, 0.0f, 0.0f), flatReady = true;
+            return;
+        }
+        const int slot = wanted == MK_RENDER_MODE_SPRITE ? 1 : 0;
+        if (!transparencySet[slot]) MKGfxSetTransparency(1.0f), transparencySet[slot] = true;
     };
     auto setBlend = [&](unsigned wanted) {
         if (wanted != blend) MKGfxSetBlendMode(blend = wanted);
@@ -579,8 +601,23 @@ void GraphicsSystem::DrawFrame() {
         if (sprite.covered) continue;
         DrawComponent* draw = sprite.draw;
         if (sprite.opaque) ++lastFrame.opaque;
-        setMode(sprite.plain);
         setBlend(sprite.opaque ? MK_BLEND_MODE_NONE : MK_BLEND_MODE_BLEND);
+        if (sprite.fills) {
+            // Black over every pixel: the same as clearing to black.
+            ++lastFrame.flat;
+            ++lastFrame.fills;
+            MKGfxFill(0.0f, 0.0f, 0.0f);
+            continue;
+        }
+        if (sprite.dark) {
+            ++lastFrame.flat;
+            setMode(MK_RENDER_MODE_COLOR);
+            setTint(draw->color);
+            MKGfxSetTransform(draw->worldMatrix);
+            MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
+            continue;  // and its glow would add black
+        }
+        setMode(sprite.plain ? MK_RENDER_MODE_SPRITE : MK_RENDER_MODE_TEXTURE);
         setTint(draw->color);
         bind(draw->texture, draw->textureOffset);
         MKGfxSetTransform(draw->worldMatrix);
@@ -625,7 +662,7 @@ void GraphicsSystem::DrawFrame() {
         // alpha (the alpha as the blend sees it, in 8 bits).
         const float f = std::round(std::min(alpha, 1.0f) * 255.0f) / 255.0f * sprite.glow->norm;
         const Color4 colour = sprite.glow->tinted ? Color4{1.0f, 1.0f, 1.0f, 1.0f} : draw->color;
-        setMode(true);
+        setMode(MK_RENDER_MODE_SPRITE);
         setBlend(MK_BLEND_MODE_ADD);
         setTint(Color4{colour.r * f, colour.g * f, colour.b * f, 1.0f});
         bind(sprite.glow->texture, MKVec2{0.0f, 0.0f});

@@ -84,6 +84,8 @@ public:
         int glowSums = 0;    // glows drawn as one quad from the cache
         int glowCopies = 0;  // glows drawn as their copies
         int trimmed = 0;     // drawn without their transparent margins
+        int flat = 0;        // drawn as flat colour (black tint on an opaque picture)
+        int fills = 0;       // of those, covering the window: a clear of the colour buffer
     };
     FrameCounts lastFrame;
     GlowCache glowCache;
@@ -107,6 +109,8 @@ private:
         bool trimmed;
         float left, right, bottom, top;  // window-space bounds, glow included
         bool opaque;                     // covers its quad with opaque pixels
+        bool dark;                       // opaque picture under a black tint: one flat colour
+        bool fills;                      // dark, opaque and over every pixel of the window
         bool plain;                      // may use the sprite render mode
         bool covered;
         const GlowSum* glow;

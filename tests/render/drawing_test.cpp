@@ -214,6 +214,13 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
              Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 4);  // in front: drawn
          },
          &GraphicsSystem::FrameCounts::covered, 2},
+        {"a black picture over the whole window",
+         [&] {
+             Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);
+             Sprite(Texture(Solid(16, 9, 90, 90, 90, 255), 16, 9), 0.0f, 0.0f, 1920.0f, 0.0f, 5, {0, 0, 0, 1});
+             Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 4);
+         },
+         &GraphicsSystem::FrameCounts::fills, 1},
         {"sprites behind a picture that is not quite opaque",
          [&] {
              Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);
@@ -229,6 +236,13 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
              Sprite(Texture(framed, 40, 30), 33.3f, -12.7f, 400.0f, 0.4f, 6, {1, 0.8f, 0.6f, 0.9f});
          },
          &GraphicsSystem::FrameCounts::trimmed, 1},
+        {"a black tint on opaque pictures, opaque and half transparent",
+         [&] {
+             Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);
+             Sprite(Texture(Solid(5, 7, 200, 10, 10, 255), 5, 7), 10.5f, 20.25f, 150.0f, 0.7f, 5, {0, 0, 0, 1});
+             Sprite(Texture(Solid(5, 7, 10, 200, 10, 255), 5, 7), -100.0f, 0.0f, 150.0f, 0.0f, 5, {0, 0, 0, 0.4f});
+         },
+         &GraphicsSystem::FrameCounts::flat, 2},
         {"opaque pictures over others",
          [&] {
              Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);

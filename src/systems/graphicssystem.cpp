@@ -422,6 +422,25 @@ bool VisibleTexels(const MKGfxTexture& t, float& left, float& right, float& top,
     return true;
 }
 
+// Whether the sprite shows its picture one texel to one window pixel,
+// upright and unmirrored, with texel centres on pixel centres (to well
+// within the filter's precision).
+bool PixelAligned(const MKMtx33& w, const QuadShape& q, const MKGfxTexture& t, MKVec2 offset) {
+    constexpr float kScale = 1e-4f, kPlace = 1e-3f;
+    const float frameW = q.uExtent * static_cast<float>(t.width), frameH = q.vExtent * static_cast<float>(t.height);
+    if (!(frameW > 0.0f) || !(frameH > 0.0f)) return false;
+    const float ax = 2.0f * q.halfWidth / frameW, ay = 2.0f * q.halfHeight / frameH;
+    if (std::fabs(w.m[0][0] * ax - 1.0f) > kScale || std::fabs(w.m[1][1] * ay - 1.0f) > kScale ||
+        std::fabs(w.m[0][1] * ay) > kScale || std::fabs(w.m[1][0] * ax) > kScale)
+        return false;
+    // The picture's top-left corner on a pixel corner, the frame offset whole texels.
+    const float x = w.m[0][0] * -q.halfWidth + w.m[0][1] * q.halfHeight + w.m[0][2] - gMKWinMinX;
+    const float y = w.m[1][0] * -q.halfWidth + w.m[1][1] * q.halfHeight + w.m[1][2] - gMKWinMinY;
+    const float u = offset.x * static_cast<float>(t.width), v = offset.y * static_cast<float>(t.height);
+    auto whole = [](float f) { return std::fabs(f - std::round(f)) <= kPlace; };
+    return whole(x) && whole(y) && whole(u) && whole(v);
+}
+
 }  // namespace
 
 void GraphicsSystem::CollectFrame() {
@@ -484,6 +503,7 @@ void GraphicsSystem::CollectFrame() {
                 sprite.trimmed = left > 0.0f || right < w || top > 0.0f || bottom < h;
             }
             const MKMtx33& w = *draw->worldMatrix;
+            sprite.pixelAligned = texture && PixelAligned(w, q, *texture, offset);
             const float cx = 0.5f * (sprite.x0 + sprite.x1), cy = 0.5f * (sprite.y0 + sprite.y1);
             const float hx = 0.5f * (sprite.x1 - sprite.x0), hy = 0.5f * (sprite.y1 - sprite.y0);
             const float ex = std::fabs(w.m[0][0] * hx) + std::fabs(w.m[0][1] * hy);
@@ -587,13 +607,16 @@ void GraphicsSystem::DrawFrame() {
         tint = c;
         tintKnown = true;
     };
-    auto bind = [&](MKGfxTexture* texture, MKVec2 offset) {
-        if (bindingKnown && texture && texture == bound && offset.x == boundOffset.x && offset.y == boundOffset.y)
+    unsigned boundFilter = MK_TEXTURE_MODE_LINEAR;
+    auto bind = [&](MKGfxTexture* texture, MKVec2 offset, unsigned filter) {
+        if (bindingKnown && texture && texture == bound && offset.x == boundOffset.x && offset.y == boundOffset.y &&
+            filter == boundFilter)
             return;
         MKGfxTextureSet(texture, offset.x, offset.y);
-        if (texture) MKGfxSetTextureMode(MK_TEXTURE_MODE_LINEAR);
+        if (texture) MKGfxSetTextureMode(filter);
         bound = texture;
         boundOffset = offset;
+        boundFilter = filter;
         bindingKnown = true;
     };
 
@@ -619,7 +642,10 @@ void GraphicsSystem::DrawFrame() {
         }
         setMode(sprite.plain ? MK_RENDER_MODE_SPRITE : MK_RENDER_MODE_TEXTURE);
         setTint(draw->color);
-        bind(draw->texture, draw->textureOffset);
+        if (sprite.pixelAligned) ++lastFrame.aligned;
+        // Texel centres on pixel centres: linear filtering reads one texel,
+        // the nearest one, and the cheaper filter gives the same pixels.
+        bind(draw->texture, draw->textureOffset, sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR);
         MKGfxSetTransform(draw->worldMatrix);
         if (sprite.trimmed) {
             ++lastFrame.trimmed;
@@ -665,7 +691,7 @@ void GraphicsSystem::DrawFrame() {
         setMode(MK_RENDER_MODE_SPRITE);
         setBlend(MK_BLEND_MODE_ADD);
         setTint(Color4{colour.r * f, colour.g * f, colour.b * f, 1.0f});
-        bind(sprite.glow->texture, MKVec2{0.0f, 0.0f});
+        bind(sprite.glow->texture, MKVec2{0.0f, 0.0f}, MK_TEXTURE_MODE_LINEAR);
         MKMtx33 world;
         MKMtx33Concat(&world, draw->worldMatrix, &sprite.glow->placement);
         MKGfxSetTransform(&world);

@@ -86,6 +86,7 @@ public:
         int trimmed = 0;     // drawn without their transparent margins
         int flat = 0;        // drawn as flat colour (black tint on an opaque picture)
         int fills = 0;       // of those, covering the window: a clear of the colour buffer
+        int aligned = 0;     // drawn texel for pixel, with the cheaper nearest filter
     };
     FrameCounts lastFrame;
     GlowCache glowCache;
@@ -112,6 +113,7 @@ private:
         bool dark;                       // opaque picture under a black tint: one flat colour
         bool fills;                      // dark, opaque and over every pixel of the window
         bool plain;                      // may use the sprite render mode
+        bool pixelAligned;               // one texel to one pixel, centre on centre
         bool covered;
         const GlowSum* glow;
     };

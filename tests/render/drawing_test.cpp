@@ -243,6 +243,14 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
              Sprite(Texture(Solid(5, 7, 10, 200, 10, 255), 5, 7), -100.0f, 0.0f, 150.0f, 0.0f, 5, {0, 0, 0, 0.4f});
          },
          &GraphicsSystem::FrameCounts::flat, 2},
+        {"pictures shown texel for pixel, and one half a pixel off",
+         [&] {
+             MKGfxTexture* busy = Texture(disc, 64, 64);
+             Sprite(busy, 0.0f, 0.0f, 64.0f, 0.0f, 6);
+             Sprite(busy, 200.0f, -31.0f, 64.0f, 0.0f, 6, {1, 0.5f, 1, 0.7f});
+             Sprite(busy, -200.5f, 0.0f, 64.0f, 0.0f, 6);
+         },
+         &GraphicsSystem::FrameCounts::aligned, 2},
         {"opaque pictures over others",
          [&] {
              Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);

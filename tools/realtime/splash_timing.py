@@ -5,8 +5,9 @@ wall time, the start-up and the splash:
 
   first frame   the first logo shows (start-up: window, catalogue, first frame)
   logo 2, 3     the second and third logos replace the first (2 s apart)
-  covered       the black wipe has covered the last logo (0.5 s after the
-                splash ends and the main menu is asked for)
+  wipe          the black wipe that starts when the splash ends and the main
+                menu is asked for darkens the right of the last logo (it gets
+                there 0.18 s of game time after it starts)
   main menu     the Play button shows
 
 The splash should last 6 s of wall time (within 0.3 s) and the main menu be
@@ -23,7 +24,7 @@ import tempfile
 import time
 
 SPLASH = 6.0           # seconds the three logos are shown
-WIPE_IN = 0.5          # seconds from the main menu request to a covered window
+WIPE_SEEN = 0.18       # seconds from the main menu request to the wipe darkening the logo's right
 SPLASH_SLACK = 0.3
 MENU_DEADLINE = 8.0
 LIMIT = 60.0           # give up after this long
@@ -82,26 +83,29 @@ def main():
     seen = {}
     logo = None
     logos = 0
+    right = 0.0  # brightness of the last logo's right part while it is shown
     try:
         while time.monotonic() - start < LIMIT and game.poll() is None:
             now = time.monotonic() - start
             # The logos sit in the middle of the window; the Play button's
             # plate is bright, right of the middle.
             bright, print_ = patch(display, root, 760, 440, 400, 200)
+            edge, _ = patch(display, root, 1210, 400, 190, 300)
             plate, _ = patch(display, root, 1480, 405, 200, 30)
             if "first frame" not in seen:
                 if bright > 4:
                     seen["first frame"], logo, logos = now, print_, 1
-            elif "covered" not in seen:
-                if bright < 0.5:
-                    seen["covered"] = now
-                elif logos < 3 and "logo %d" % (logos + 1) not in seen and print_ != logo and bright > 4:
-                    # A new picture, not the same one fading under the wipe.
+            elif logos < 3:
+                if print_ != logo and bright > 4:
                     same = sum(1 for a, b in zip(print_, logo) if a == b) / max(1, len(logo))
-                    if same < 0.9:
+                    if same < 0.9:  # a new picture
                         logos += 1
                         seen["logo %d" % logos], logo = now, print_
-            if "covered" in seen and plate > 180:
+            elif "wipe" not in seen:
+                right = max(right, edge)
+                if right > 20 and edge < 0.85 * right:
+                    seen["wipe"] = now
+            if "wipe" in seen and plate > 180:
                 seen["main menu"] = now
                 break
             time.sleep(0.01)
@@ -117,7 +121,7 @@ def main():
         subprocess.run(["rm", "-rf", work])
 
     first = seen.get("first frame")
-    for name in ("first frame", "logo 2", "logo 3", "covered", "main menu"):
+    for name in ("first frame", "logo 2", "logo 3", "wipe", "main menu"):
         if name not in seen:
             print("%-12s not seen" % name)
         elif name == "first frame" or name == "main menu":
@@ -125,8 +129,8 @@ def main():
         else:
             print("%-12s %6.2f s after the first frame" % (name, seen[name] - first))
     ok = True
-    if first is not None and "covered" in seen:
-        splash = seen["covered"] - first - WIPE_IN
+    if first is not None and "wipe" in seen:
+        splash = seen["wipe"] - first - WIPE_SEEN
         good = abs(splash - SPLASH) <= SPLASH_SLACK
         ok &= good
         print("splash lasted %.2f s of wall time (%.1f s +- %.1f s wanted): %s"

@@ -11,6 +11,7 @@
 #include "mkgraphics.h"
 #include "mkinternal.h"
 #include "mkmesh.h"
+#include "mktexture.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ MKGfxRecordedDraw BeginDraw(float world[16]) {
   GLint texture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
   draw.texture = (unsigned)texture;
+  GLint filter = GL_NEAREST;
+  if (texture) glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+  draw.textureMode = filter == GL_LINEAR ? MK_TEXTURE_MODE_LINEAR : MK_TEXTURE_MODE_NEAREST;
   draw.blendMode = MK_BLEND_MODE_NONE;
   if (glIsEnabled(GL_BLEND)) {
     GLint dst = 0;

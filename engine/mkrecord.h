@@ -16,6 +16,7 @@ typedef struct MKGfxRecordedVertex {
 typedef struct MKGfxRecordedDraw {
   unsigned texture;        // GL texture name bound on unit 0 (0: none)
   unsigned blendMode;      // MK_BLEND_MODE_NONE, _BLEND or _ADD
+  unsigned textureMode;    // the bound texture's filter: MK_TEXTURE_MODE_NEAREST or _LINEAR
   float tint[4];           // tint colour, its alpha already times the transparency
   float blendColor[4];
   float textureOffset[2];  // as the shader adds it

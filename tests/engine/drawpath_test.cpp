@@ -209,6 +209,7 @@ TEST_F(DrawPath, RecordingKeepsEachTexturedDrawWithItsState) {
   const MKGfxRecordedVertex* v = MKGfxRecordedVertices();
   EXPECT_EQ(draws[0].texture, *tex->name);
   EXPECT_EQ(draws[0].blendMode, MK_BLEND_MODE_ADD);
+  EXPECT_EQ(draws[0].textureMode, MK_TEXTURE_MODE_NEAREST);  // as loaded
   EXPECT_FLOAT_EQ(draws[0].tint[1], 0.25f);
   EXPECT_FLOAT_EQ(draws[0].tint[3], 0.4f);  // alpha times the transparency
   EXPECT_FLOAT_EQ(draws[0].textureOffset[0], 0.25f);

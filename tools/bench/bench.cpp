@@ -11,13 +11,13 @@
 // no frame cap) and measures the wall time of every pass including the
 // present, and the game thread's CPU time. Every tenth measured frame is
 // recorded instead (the list of quads the frame drew, with texture, corners,
-// colour and blend mode, in drawing order); after the scene these frames are
-// replayed through the plainest OpenGL path that draws the same quads (one
-// vertex buffer, one draw call per run of quads sharing texture and blend
-// mode, no per-quad state, the simplest shader that gives the run's pixels)
-// in the same window: the scene's floor. The scenes
-// and their floors are repeated in rounds, interleaved, so that a busy
-// machine disturbs them alike.
+// colour and blend mode, in drawing order) and replayed right after through
+// the plainest OpenGL path that draws the same quads (one
+// vertex buffer, one draw call per run of quads sharing texture, filter and
+// blend mode, no per-quad state, the simplest shader that gives the run's pixels)
+// in the same window: the scene's floor. Scene frames and floor frames
+// alternate, and the scenes are repeated in rounds, so that a busy machine
+// disturbs them alike.
 //
 //   vorms_bench [FRAMES] [ROUNDS] [SCENE...]
 //       FRAMES measured frames per scene and round (300), ROUNDS rounds (3),
@@ -157,10 +157,11 @@ public:
             }
             // Runs of quads with the same texture, blend mode and program go in one call.
             if (!runs.empty() && runs.back().texture == draw.texture && runs.back().blend == draw.blendMode &&
-                runs.back().plain == plain)
+                runs.back().filter == draw.textureMode && runs.back().plain == plain)
                 runs.back().count += static_cast<GLsizei>(draw.vertexCount);
             else
-                runs.push_back(Run{draw.texture, draw.blendMode, plain, first, static_cast<GLsizei>(draw.vertexCount)});
+                runs.push_back(Run{draw.texture, draw.blendMode, draw.textureMode, plain, first,
+                                   static_cast<GLsizei>(draw.vertexCount)});
         }
         quads = static_cast<int>(data.size() / kFloats / 6);
         glGenBuffers(1, &buffer);
@@ -202,6 +203,13 @@ public:
                 }
             }
             if (run.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = run.texture);
+            const GLint filter = run.filter == MK_TEXTURE_MODE_LINEAR ? GL_LINEAR : GL_NEAREST;
+            GLint now = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &now);
+            if (now != filter) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            }
             glDrawArrays(GL_TRIANGLES, run.first, run.count);
         }
         for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
@@ -220,6 +228,7 @@ private:
     struct Run {
         GLuint texture;
         unsigned blend;
+        unsigned filter;
         bool plain;
         GLint first;
         GLsizei count;
@@ -253,7 +262,7 @@ void FreeProgram(GLuint program) {
 
 struct Samples {
     std::vector<double> wall, cpu, floorWall, floorFinishWall, draws, quads, runs;
-    std::vector<double> outside, covered, opaque, trimmed, glowSums, glowCopies, built;
+    std::vector<double> outside, covered, opaque, trimmed, aligned, glowSums, glowCopies, built;
     std::vector<double> startup, firstFrame;
     int replayLargest = -1;
     double replayDiffering = 0.0;
@@ -396,8 +405,6 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
         scene.Stage(s, frame);
         Pass(s);
     }
-    std::vector<ReplayFrame> recorded;
-    std::vector<unsigned char> scenePicture;
     for (int i = 0; i < frames; ++i, ++frame) {
         scene.Stage(s, frame);
         if (i % kRecordEvery == kRecordEvery - 1) {
@@ -411,10 +418,29 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
                 if (system->active) system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
             s.game->entityManager->FlushDeletionQueue();
             MKGfxRecordStop();
-            if (comparePictures && scenePicture.empty()) scenePicture = ReadBackBuffer();
+            std::vector<unsigned char> scenePicture;
+            if (comparePictures && out.replayLargest < 0) scenePicture = ReadBackBuffer();
             MKSysFrameEnd();
+            // The floor, right away so that it meets the same load: the
+            // frame replayed, plain and with a finish before the swap.
             ReplayFrame replay;
-            if (replay.Take()) recorded.push_back(std::move(replay));
+            if (!replay.Take()) continue;
+            if (!scenePicture.empty()) {
+                std::vector<unsigned char> replayed;
+                replay.Play(programs, false, &replayed);
+                const PictureDifference d = ComparePictures(scenePicture.data(), replayed.data(), kWidth, kHeight, 8);
+                out.replayLargest = d.largest;
+                out.replayDiffering = d.differing;
+            }
+            for (int k = 0; k < kReplays; ++k)
+                for (int finish = 0; finish < 2; ++finish) {
+                    const double w0 = WallMs();
+                    replay.Play(programs, finish == 1);
+                    (finish ? out.floorFinishWall : out.floorWall).push_back(WallMs() - w0);
+                }
+            out.quads.push_back(replay.quads);
+            out.runs.push_back(static_cast<double>(replay.Runs()));
+            replay.Free();
             continue;
         }
         const unsigned long long draws0 = MKGfxMeshDrawCount();
@@ -429,31 +455,13 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
             out.covered.push_back(c.covered);
             out.opaque.push_back(c.opaque);
             out.trimmed.push_back(c.trimmed);
+            out.aligned.push_back(c.aligned);
             out.glowSums.push_back(c.glowSums);
             out.glowCopies.push_back(c.glowCopies);
             out.built.push_back(graphics->glowCache.builtThisFrame);
         }
     }
 
-    // The floor: each recorded frame replayed, plain and with a finish before the swap.
-    for (std::size_t r = 0; r < recorded.size(); ++r) {
-        if (r == 0 && comparePictures && !scenePicture.empty()) {
-            std::vector<unsigned char> replayed;
-            recorded[r].Play(programs, false, &replayed);
-            const PictureDifference d = ComparePictures(scenePicture.data(), replayed.data(), kWidth, kHeight, 8);
-            out.replayLargest = d.largest;
-            out.replayDiffering = d.differing;
-        }
-        for (int k = 0; k < kReplays; ++k)
-            for (int finish = 0; finish < 2; ++finish) {
-                const double w0 = WallMs();
-                recorded[r].Play(programs, finish == 1);
-                (finish ? out.floorFinishWall : out.floorWall).push_back(WallMs() - w0);
-            }
-        out.quads.push_back(recorded[r].quads);
-        out.runs.push_back(static_cast<double>(recorded[r].Runs()));
-    }
-    for (ReplayFrame& r : recorded) r.Free();
     for (GLuint program : programs) FreeProgram(program);
     for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
 }
@@ -465,9 +473,9 @@ void Report(const char* name, const Samples& s) {
                 name, wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5), Percentile(s.cpu, 0.99), floor,
                 Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), floor > 0 ? wall / floor : 0.0);
     std::printf("%-15s draw calls %.0f, quads in the floor %.0f in %.0f runs; sprites skipped outside %.0f, covered %.0f; "
-                "opaque %.0f, trimmed %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums made per frame p99 %.0f\n",
+                "opaque %.0f, trimmed %.0f, texel for pixel %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums made per frame p99 %.0f\n",
                 "", Percentile(s.draws, 0.5), Percentile(s.quads, 0.5), Percentile(s.runs, 0.5),
-                Percentile(s.outside, 0.5), Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5), Percentile(s.trimmed, 0.5),
+                Percentile(s.outside, 0.5), Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5), Percentile(s.trimmed, 0.5), Percentile(s.aligned, 0.5),
                 Percentile(s.glowSums, 0.5), Percentile(s.glowCopies, 0.5), Percentile(s.glowCopies, 0.99),
                 Percentile(s.built, 0.99));
     if (s.replayLargest >= 0)

@@ -565,6 +565,19 @@ void GraphicsSystem::HideCovered() {
     }
 }
 
+void GraphicsSystem::DrawShown(const FrameSprite& sprite) {
+    if (!sprite.trimmed) {
+        MKGfxMeshDraw(sprite.draw->mesh, MK_MESH_DRAW_TRIANGLES);
+        return;
+    }
+    // The quad's visible part, in the mesh's vertex order.
+    const float xy[12] = {sprite.x0, sprite.y0, sprite.x1, sprite.y0, sprite.x0, sprite.y1,
+                          sprite.x1, sprite.y1, sprite.x0, sprite.y1, sprite.x1, sprite.y0};
+    const float uv[12] = {sprite.u0, sprite.v0, sprite.u1, sprite.v0, sprite.u0, sprite.v1,
+                          sprite.u1, sprite.v1, sprite.u0, sprite.v1, sprite.u1, sprite.v0};
+    MKGfxDrawTriangles(xy, uv, 6);
+}
+
 void GraphicsSystem::DrawFrame() {
     // The glow sums are looked up (and made) before anything is drawn.
     for (FrameSprite& sprite : frame) {
@@ -647,16 +660,8 @@ void GraphicsSystem::DrawFrame() {
         // the nearest one, and the cheaper filter gives the same pixels.
         bind(draw->texture, draw->textureOffset, sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR);
         MKGfxSetTransform(draw->worldMatrix);
-        if (sprite.trimmed) {
-            ++lastFrame.trimmed;
-            const float xy[12] = {sprite.x0, sprite.y0, sprite.x1, sprite.y0, sprite.x0, sprite.y1,
-                                  sprite.x1, sprite.y1, sprite.x0, sprite.y1, sprite.x1, sprite.y0};
-            const float uv[12] = {sprite.u0, sprite.v0, sprite.u1, sprite.v0, sprite.u0, sprite.v1,
-                                  sprite.u1, sprite.v1, sprite.u0, sprite.v1, sprite.u1, sprite.v0};
-            MKGfxDrawTriangles(xy, uv, 6);
-        } else {
-            MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
-        }
+        if (sprite.trimmed) ++lastFrame.trimmed;
+        DrawShown(sprite);
         if (!sprite.bloom) continue;
 
         const float alpha = GlowAlpha(*sprite.bloom, *draw);
@@ -670,15 +675,7 @@ void GraphicsSystem::DrawFrame() {
                 copy.m[0][2] += offset.x;
                 copy.m[1][2] += offset.y;
                 MKGfxSetTransform(&copy);
-                if (sprite.trimmed) {
-                    const float xy[12] = {sprite.x0, sprite.y0, sprite.x1, sprite.y0, sprite.x0, sprite.y1,
-                                          sprite.x1, sprite.y1, sprite.x0, sprite.y1, sprite.x1, sprite.y0};
-                    const float uv[12] = {sprite.u0, sprite.v0, sprite.u1, sprite.v0, sprite.u0, sprite.v1,
-                                          sprite.u1, sprite.v1, sprite.u0, sprite.v1, sprite.u1, sprite.v0};
-                    MKGfxDrawTriangles(xy, uv, 6);
-                } else {
-                    MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
-                }
+                DrawShown(sprite);
             });
             continue;
         }

@@ -123,6 +123,7 @@ private:
     void CollectFrame();
     void HideCovered();
     void DrawFrame();
+    void DrawShown(const FrameSprite& sprite);  // the sprite's quad, or its visible part
     void DrawTexts();
     bool subscribed = false;
     std::map<const MKGfxVertexList*, QuadShape> quadShapes;  // the shapes of the quads in meshCache

@@ -10,20 +10,13 @@
 // most 0.2% of the window's pixels by more than 8.
 
 #include <GL/glew.h>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "components/components.h"
 #include "ecs/componentmanager.h"
-#include "ecs/entitymanager.h"
-#include "ecs/systemmanager.h"
 #include "mk.h"
-#include "scenario.h"
+#include "screenplay.h"
 #include "showcase.h"
 #include "systems/graphicssystem.h"
 
@@ -33,19 +26,12 @@ constexpr int kLargest = 48;
 constexpr int kNoise = 8;
 constexpr double kNoisyShare = 0.002;
 
-class Scenes : public ::testing::Test {
+class Scenes : public ScreenPlay {
 protected:
     void SetUp() override {
-        mkdir("screenshots", 0755);
+        ScreenPlay::SetUp();
         mkdir("screenshots/drawing", 0755);
-        setenv("SDL_VIDEODRIVER", "x11", 0);
-        bool booted = false;
-        for (int attempt = 0; attempt < 3 && !booted; ++attempt) {
-            if (attempt) usleep(200000);
-            booted = game.Boot(::testing::TempDir() + "drawing_log.txt");
-        }
-        ASSERT_TRUE(booted) << "no display or no OpenGL 2.0";
-        graphics = game.game->systemManager->GetSystem<GraphicsSystem>("Graphics");
+        graphics = System<GraphicsSystem>("Graphics");
         ASSERT_NE(graphics, nullptr);
         graphics->glowCache.buildBudgetMs = 1e9;  // every glow from its sum
     }
@@ -78,7 +64,6 @@ protected:
         EXPECT_EQ(graphics->lastFrame.glowCopies, 0);
     }
 
-    Scenario game;
     GraphicsSystem* graphics = nullptr;
 };
 

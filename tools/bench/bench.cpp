@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -374,8 +375,9 @@ public:
     }
 };
 
-// One pass of the frame loop with dt 1/60, as the real loop runs it.
-void Pass(Scenario& s) {
+// One pass of the frame loop with dt 1/60, as the real loop runs it;
+// `beforePresent` runs after the systems and the deletions.
+void Pass(Scenario& s, const std::function<void()>& beforePresent = {}) {
     MKSysFrameStart();
     MKInputUpdate();
     frameDt = kDt;
@@ -383,6 +385,7 @@ void Pass(Scenario& s) {
     for (BaseSystem* system : s.game->systemManager->systems)
         if (system->active) system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
     s.game->entityManager->FlushDeletionQueue();
+    if (beforePresent) beforePresent();
     MKSysFrameEnd();
 }
 
@@ -409,18 +412,12 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
         scene.Stage(s, frame);
         if (i % kRecordEvery == kRecordEvery - 1) {
             // Recorded (and, once, read back), not timed.
-            MKGfxRecordStart();
-            MKSysFrameStart();
-            MKInputUpdate();
-            frameDt = kDt;
-            s.game->gameStateManager->Update();
-            for (BaseSystem* system : s.game->systemManager->systems)
-                if (system->active) system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
-            s.game->entityManager->FlushDeletionQueue();
-            MKGfxRecordStop();
             std::vector<unsigned char> scenePicture;
-            if (comparePictures && out.replayLargest < 0) scenePicture = ReadBackBuffer();
-            MKSysFrameEnd();
+            MKGfxRecordStart();
+            Pass(s, [&] {
+                MKGfxRecordStop();
+                if (comparePictures && out.replayLargest < 0) scenePicture = ReadBackBuffer();
+            });
             // The floor, right away so that it meets the same load: the
             // frame replayed, plain and with a finish before the swap.
             ReplayFrame replay;

@@ -401,10 +401,6 @@ constexpr std::size_t kMaxCovers = 8;
 // Pictures smaller than this share of the window are not tested as covers.
 constexpr float kSmallestCover = 1.0f / 64.0f;
 
-}  // namespace
-
-namespace {
-
 // The part of a sprite that can show anything: the box of the picture's
 // pixels with alpha above 0, half a texel wider on each side (linear
 // filtering reaches that far) and whole on a side whose opposite edge shows
@@ -589,6 +585,7 @@ void GraphicsSystem::DrawFrame() {
         if (GlowAlpha(*sprite.bloom, *sprite.draw) <= 1.0f)
             sprite.glow = glowCache.Find(sprite.draw->texture, sprite.draw->textureOffset, *sprite.quad,
                                          *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour);
+        if (sprite.glow) glowCache.UnitQuad();  // made (once) before the first draw
     }
 
     // The state last set, so that unchanged state is not set again. Each

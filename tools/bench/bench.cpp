@@ -21,7 +21,10 @@
 //
 //   vorms_bench [FRAMES] [ROUNDS] [SCENE...]
 //       FRAMES measured frames per scene and round (300), ROUNDS rounds (3),
-//       SCENE "menu", "typical" or "heavy" to run only those (all three)
+//       SCENE "menu", "typical" or "heavy" to run only those (all three);
+//       "reference" runs each scene a second time drawn the reference way
+//       (every sprite blended, every glow as its 14 copies, nothing skipped:
+//       the drawing as it was before the cheaper ways), for a before and after
 //
 // Run from the bin folder under Xvfb with a 1920 x 1080 screen.
 
@@ -389,7 +392,7 @@ void Pass(Scenario& s, const std::function<void()>& beforePresent = {}) {
     MKSysFrameEnd();
 }
 
-void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
+void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Samples& out) {
     Scenario s;
     const double boot0 = WallMs();
     if (!s.Boot("bench_log.txt")) {
@@ -402,6 +405,7 @@ void RunScene(Scene& scene, int frames, bool comparePictures, Samples& out) {
     if (!scene.Prepare(s)) std::exit(1);
     const GLuint programs[2] = {ReplayProgram(kReplayFragment), ReplayProgram(kPlainFragment)};
     auto* graphics = s.game->systemManager->GetSystem<GraphicsSystem>("Graphics");
+    if (graphics) graphics->referenceDrawing = reference;
 
     long frame = 0;
     for (int i = 0; i < kWarmUpFrames; ++i, ++frame) {
@@ -504,7 +508,9 @@ int main(int argc, char** argv) {
     TypicalBattle typical;
     HeavyBattle heavy;
     std::vector<Scene*> scenes;
+    bool reference = false;
     for (int i = 3; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "reference")) reference = true;
         if (!std::strcmp(argv[i], "menu")) scenes.push_back(&menu);
         if (!std::strcmp(argv[i], "typical")) scenes.push_back(&typical);
         if (!std::strcmp(argv[i], "heavy")) scenes.push_back(&heavy);
@@ -517,11 +523,18 @@ int main(int argc, char** argv) {
         for (Scene* scene : scenes) {
             std::printf("round %d: %s\n", round + 1, scene->Name());
             std::fflush(stdout);
-            RunScene(*scene, frames, round == 0, samples[scene->Name()]);
+            RunScene(*scene, frames, round == 0, false, samples[scene->Name()]);
+            if (!reference) continue;
+            std::printf("round %d: %s, reference drawing\n", round + 1, scene->Name());
+            std::fflush(stdout);
+            RunScene(*scene, frames, false, true, samples[std::string(scene->Name()) + " (reference)"]);
         }
     }
     std::printf("\n%d rounds of %d measured frames per scene (1920 x 1080, Mesa's software OpenGL)\n", rounds, frames);
-    for (Scene* scene : scenes) Report(scene->Name(), samples[scene->Name()]);
+    for (Scene* scene : scenes) {
+        Report(scene->Name(), samples[scene->Name()]);
+        if (reference) Report((std::string(scene->Name()) + " (ref.)").c_str(), samples[std::string(scene->Name()) + " (reference)"]);
+    }
     std::vector<double> startup;
     for (Scene* scene : scenes)
         for (double ms : samples[scene->Name()].startup) startup.push_back(ms);

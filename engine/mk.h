@@ -9,6 +9,7 @@
 #include "mkgraphics.h"
 #include "mkmesh.h"
 #include "mktexture.h"
+#include "mkrecord.h"
 #include "mkcollision.h"
 #include "mkmath4.h"
 #include "platform.h"

@@ -151,6 +151,7 @@ void DrawGlyphs(const Font* font, const char* text, int x, int y) {
   glVertexAttribPointer((GLuint)position, 3, GL_FLOAT, GL_FALSE, 0, positions.data());
   glEnableVertexAttribArray((GLuint)uv);
   glVertexAttribPointer((GLuint)uv, 2, GL_FLOAT, GL_FALSE, 0, uvs.data());
+  if (MKGfxRecording()) MKGfxRecordTriangles(positions.data(), 3, uvs.data(), (int)(positions.size() / 3));
   glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(positions.size() / 3));
   glDisableVertexAttribArray((GLuint)uv);
   glDisableVertexAttribArray((GLuint)position);

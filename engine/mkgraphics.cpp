@@ -79,6 +79,23 @@ const char* kTextureFragment =
     "  gl_FragColor = vec4(rgb, c.a * (uTransparencyValue * uTintColor.a));\n"
     "}\n";
 
+// Plain sprites: the texture fragment stage less the blend colour and the fold.
+const char* kSpriteFragment =
+    "// precision mediump float;\n"
+    "uniform sampler2D uTexture;\n"
+    "uniform vec2 uTextureOffset;\n"
+    "uniform float uTransparencyValue;\n"
+    "uniform vec4 uTintColor;\n"
+    "varying vec2 vTextureCoordinate;\n"
+    "void main()\n"
+    "{\n"
+    "  vec4 c = texture2D(uTexture, vTextureCoordinate + uTextureOffset);\n"
+    "  gl_FragColor = vec4(c.rgb * uTintColor.rgb, c.a * (uTransparencyValue * uTintColor.a));\n"
+    "}\n";
+
+// Programs by render mode (0: none).
+const int kProgramCount = 4;
+
 // Shader names of the cached uniforms and attributes, in enum order.
 const char* const kUniformNames[MK_UNIFORM_COUNT] = {
     "uPMatrix",           "uVMatrix",   "uWorldMatrix", "uBlendColor",
@@ -86,7 +103,7 @@ const char* const kUniformNames[MK_UNIFORM_COUNT] = {
 const char* const kAttribNames[MK_ATTRIB_COUNT] = {"aPosition", "aColor", "aTextureCoordinate"};
 
 int gWidth = 0, gHeight = 0;
-GLuint gPrograms[3] = {0, 0, 0};
+GLuint gPrograms[kProgramCount] = {0, 0, 0, 0};
 // Locations in one program, filled once it is linked; -1 for render mode 0,
 // for a program without the name, and while the graphics are closed.
 struct ProgramLocations {
@@ -97,7 +114,7 @@ struct ProgramLocations {
     for (int& loc : attribs) loc = -1;
   }
 };
-ProgramLocations gLocations[3];
+ProgramLocations gLocations[kProgramCount];
 unsigned gRenderMode = 0;
 float gCamX = 0.0f, gCamY = 0.0f;
 
@@ -267,7 +284,8 @@ int MKGfxInit(int width, int height) {
   gPrograms[0] = 0;
   gPrograms[1] = BuildProgram(kColorVertex, kColorFragment);
   gPrograms[2] = BuildProgram(kTextureVertex, kTextureFragment);
-  for (int i = 0; i < 3; ++i) CacheLocations(i);
+  gPrograms[3] = BuildProgram(kTextureVertex, kSpriteFragment);
+  for (int i = 0; i < kProgramCount; ++i) CacheLocations(i);
   if (gRenderMode != MK_RENDER_MODE_COLOR) {
     glUseProgram(gPrograms[1]);
     gRenderMode = MK_RENDER_MODE_COLOR;
@@ -282,7 +300,7 @@ int MKGfxInit(int width, int height) {
 
 void MKGfxExit(void) {
   MKGfxReleaseFonts();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kProgramCount; ++i) {
     if (!gPrograms[i]) continue;
     GLuint shaders[3];
     GLsizei count = 0;
@@ -319,8 +337,16 @@ void MKGfxReset(void) { MKGfxMeshClearBuild(); }
 
 void MKGfxSetBackgroundColor(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
 
+void MKGfxFill(float r, float g, float b) {
+  GLfloat background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+  glClearColor(r, g, b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(background[0], background[1], background[2], background[3]);
+}
+
 void MKGfxSetRenderMode(unsigned mode) {
-  if (mode > MK_RENDER_MODE_TEXTURE || mode == gRenderMode) return;
+  if (mode > MK_RENDER_MODE_SPRITE || mode == gRenderMode) return;
   gRenderMode = mode;
   glUseProgram(gPrograms[mode]);
   if (mode != MK_RENDER_MODE_NONE) SetProjectionAndViewMatrices();

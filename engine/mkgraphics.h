@@ -8,6 +8,11 @@
 #define MK_RENDER_MODE_NONE 0u
 #define MK_RENDER_MODE_COLOR 1u
 #define MK_RENDER_MODE_TEXTURE 2u
+// The texture program without the blend colour and without folding texture
+// coordinates above 1 back: the same pixels as the texture program while the
+// blend colour's alpha is 0 and coordinate plus offset stays at or below 1,
+// for about a quarter less work per pixel on a software rasteriser.
+#define MK_RENDER_MODE_SPRITE 3u
 
 #define MK_BLEND_MODE_NONE 0u
 #define MK_BLEND_MODE_BLEND 1u
@@ -27,6 +32,9 @@ MK_API void MKGfxStart(void);
 MK_API void MKGfxEnd(void);
 MK_API void MKGfxReset(void);
 MK_API void MKGfxSetBackgroundColor(float r, float g, float b);
+// Fills the whole colour buffer with the opaque colour (r, g, b) at once, as
+// the frame start's clear does; the background colour stays as it was.
+MK_API void MKGfxFill(float r, float g, float b);
 MK_API void MKGfxSetRenderMode(unsigned mode);
 MK_API void MKGfxSetBlendMode(unsigned mode);
 MK_API float MKGfxGetWinMinX(void);

@@ -36,6 +36,12 @@ void MKGfxReleaseFonts();
 // when it does not load; free the pixels with MKImageFree.
 unsigned char* MKImageLoad(const char* path, int* width, int* height);
 void MKImageFree(unsigned char* pixels);
+// Draw recording (mkrecord.h): called right before a textured draw.
+struct MKGfxVertexList;
+bool MKGfxRecording();
+void MKGfxRecordMesh(const MKGfxVertexList* mesh);
+// `positions` holds `components` (2 or 3) floats per vertex.
+void MKGfxRecordTriangles(const float* positions, int components, const float* uv, int count);
 
 #define MK_CHECK_GL(func) MKCheckGLError(__LINE__, func, __FILE__)
 

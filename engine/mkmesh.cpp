@@ -108,14 +108,34 @@ void MKGfxMeshDraw(MKGfxVertexList* mesh, unsigned mode) {
     glDrawArrays(kPrimitives[mode], 0, (GLsizei)mesh->vertexCount);
     ++gMeshDrawCount;
     Disable(colour);
-  } else if (renderMode == MK_RENDER_MODE_TEXTURE) {
+  } else if (renderMode == MK_RENDER_MODE_TEXTURE || renderMode == MK_RENDER_MODE_SPRITE) {
     int uv = BindAttribute(MK_ATTRIB_TEXTURE_COORDINATE, mesh->buffers[2], 2);
+    if (MKGfxRecording()) MKGfxRecordMesh(mesh);
     glDrawArrays(kPrimitives[mode], 0, (GLsizei)mesh->vertexCount);
     ++gMeshDrawCount;
     Disable(uv);
   }
   Disable(position);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void MKGfxDrawTriangles(const float* xy, const float* uv, unsigned count) {
+  const unsigned renderMode = MKGfxCurrentRenderMode();
+  if (!xy || !uv || count < 3 || (renderMode != MK_RENDER_MODE_TEXTURE && renderMode != MK_RENDER_MODE_SPRITE))
+    return;
+  const int position = MKGfxAttribLocation(MK_ATTRIB_POSITION);
+  const int coordinate = MKGfxAttribLocation(MK_ATTRIB_TEXTURE_COORDINATE);
+  if (position < 0 || coordinate < 0) return;
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glEnableVertexAttribArray((GLuint)position);
+  glVertexAttribPointer((GLuint)position, 2, GL_FLOAT, GL_FALSE, 0, xy);
+  glEnableVertexAttribArray((GLuint)coordinate);
+  glVertexAttribPointer((GLuint)coordinate, 2, GL_FLOAT, GL_FALSE, 0, uv);
+  if (MKGfxRecording()) MKGfxRecordTriangles(xy, 2, uv, (int)count);
+  glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(count - count % 3));
+  ++gMeshDrawCount;
+  glDisableVertexAttribArray((GLuint)coordinate);
+  glDisableVertexAttribArray((GLuint)position);
 }
 
 void MKGfxMeshFree(MKGfxVertexList* mesh) {

@@ -31,6 +31,11 @@ MK_API void MKGfxMeshDraw(MKGfxVertexList* mesh, unsigned mode);
 // Meshes drawn since start-up (a profiling counter; never reset).
 MK_API unsigned long long MKGfxMeshDrawCount(void);
 MK_API void MKGfxMeshFree(MKGfxVertexList* mesh);
+// Draws `count` vertices as triangles straight from memory, in the texture or
+// sprite render mode (nothing in the others) through the current world
+// matrix: `xy` holds (x, y) pairs (z = 0), `uv` the texture coordinates. For
+// shapes made per frame; no GL buffer is created.
+MK_API void MKGfxDrawTriangles(const float* xy, const float* uv, unsigned count);
 MK_API void MKGfxTriListInitialize(MKGfxVertexList* mesh);
 // Number of vertices waiting in the build buffer.
 MK_API uint32_t MKGfxMeshBuildCount(void);

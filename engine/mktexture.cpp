@@ -25,6 +25,36 @@ namespace {
 
 const size_t kMaxPath = 256;
 
+// Whether every alpha byte of the width x height RGBA pixels is 255, and
+// the box of the pixels with alpha above 0.
+void MeasureAlpha(MKGfxTexture* texture, const void* pixels, int width, int height) {
+  texture->opaque = 0;
+  texture->visibleLeft = texture->visibleTop = texture->visibleRight = texture->visibleBottom = 0;
+  if (!pixels) return;
+  const unsigned char* p = static_cast<const unsigned char*>(pixels);
+  bool opaque = true;
+  int left = width, top = height, right = 0, bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = p + (size_t)y * width * 4;
+    for (int x = 0; x < width; ++x) {
+      const unsigned char a = row[x * 4 + 3];
+      if (a != 255) opaque = false;
+      if (a == 0) continue;
+      if (x < left) left = x;
+      if (x >= right) right = x + 1;
+      if (y < top) top = y;
+      bottom = y + 1;
+    }
+  }
+  texture->opaque = opaque ? 1 : 0;
+  if (right > left) {
+    texture->visibleLeft = left;
+    texture->visibleTop = top;
+    texture->visibleRight = right;
+    texture->visibleBottom = bottom;
+  }
+}
+
 // Creates the texture record and its GL texture from width x height RGBA
 // pixels, first row at v = 0, nearest filtering.
 MKGfxTexture* MakeTexture(const void* pixels, int width, int height, const char* path) {
@@ -34,6 +64,7 @@ MKGfxTexture* MakeTexture(const void* pixels, int width, int height, const char*
   if (path) strncpy(texture->fileName, path, kMaxPath - 1);
   texture->width = width;
   texture->height = height;
+  MeasureAlpha(texture, pixels, width, height);
   glGenTextures(1, texture->name);
   glBindTexture(GL_TEXTURE_2D, *texture->name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -122,4 +153,15 @@ void MKGfxSetTextureMode(unsigned mode) {
 void MKGfxSaveTextureToFile(MKGfxTexture* texture, const char* fileName) {
   if (texture && fileName)
     printf("MKGfxSaveTextureToFile not supported in the OpenGL version of the Makora!\n");
+}
+
+int MKGfxTextureGetPixels(const MKGfxTexture* texture, void* rgba) {
+  if (!texture || !texture->name || !*texture->name || !rgba) return 0;
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, *texture->name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+  return 1;
 }

@@ -12,6 +12,11 @@ typedef struct MKGfxTexture {
   char fileName[256];   // path it was loaded from; all zero when made from memory
   int width;
   int height;
+  // Found once, at load: whether every pixel's alpha is 255, and the box of
+  // the pixels whose alpha is above 0 (in pixels, right and bottom
+  // exclusive, from the top-left; all 0 when every pixel is transparent).
+  int opaque;
+  int visibleLeft, visibleTop, visibleRight, visibleBottom;
 } MKGfxTexture;
 
 MK_EXTERN_C_BEGIN
@@ -25,6 +30,10 @@ MK_API void MKGfxTextureUnload(MKGfxTexture* texture);
 MK_API void MKGfxTextureInitialize(MKGfxTexture* texture);
 MK_API void MKGfxSetTextureMode(unsigned mode);
 MK_API void MKGfxSaveTextureToFile(MKGfxTexture* texture, const char* fileName);
+// Copies the texture's width x height pixels (4 bytes each: red, green, blue,
+// alpha; first row first) into `rgba`. Returns 0, copying nothing, for a
+// null texture or one without a GL texture.
+MK_API int MKGfxTextureGetPixels(const MKGfxTexture* texture, void* rgba);
 
 // Font for characters 32..127; size is the character height in pixels.
 // Returns a non-zero id, or 0 when the font could not be made.

@@ -1,8 +1,10 @@
 #include "systems/graphicssystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "components/components.h"
 #include "ecs/componentmanager.h"
@@ -121,6 +123,8 @@ GraphicsSystem::~GraphicsSystem() {
     textureCatalogue.clear();
     for (auto& entry : meshCache) MKGfxMeshFree(entry.second);
     meshCache.clear();
+    quadShapes.clear();
+    glowCache.Clear();
     if (textFont) MKGfxDestroyFont(textFont);
     textFont = 0;
     if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_ENTITY_POOL_CHANGED>(this);
@@ -187,6 +191,7 @@ void GraphicsSystem::AttachTexture(DrawComponent* draw, MKGfxTexture* texture, f
         MKGfxTriAdd(hw, hh, white, uScale, 0.0f, -hw, hh, white, 0.0f, 0.0f, hw, -hh, white, uScale, vScale);
         draw->mesh = MKGfxMeshEnd();
         meshCache[file] = draw->mesh;
+        quadShapes[draw->mesh] = QuadShape{hw, hh, uScale, vScale};
     }
 
     // From here on the transform's scale is the frame's size in world units.
@@ -310,16 +315,18 @@ void GraphicsSystem::DrawSprite(DrawComponent* draw, const MKGfxTexture*& boundT
     MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
 
     // Glow: additive copies around the sprite, in window pixels (not zoomed).
-    const BloomComponent* bloom = draw->owner->GetComponent<BloomComponent>();
-    if (!bloom) return;
+    if (const BloomComponent* bloom = draw->owner->GetComponent<BloomComponent>()) DrawGlowCopies(draw, *bloom);
+}
+
+void GraphicsSystem::DrawGlowCopies(DrawComponent* draw, const BloomComponent& bloom) {
     // Drawn straight from the loop: no list of offsets is built per sprite.
-    ForEachGlowOffset(*bloom, [&](const MKVec2& offset) {
+    ForEachGlowOffset(bloom, [&](const MKVec2& offset) {
         MKMtx33 copy = *draw->worldMatrix;
         copy.m[0][2] += offset.x;
         copy.m[1][2] += offset.y;
         MKGfxSetBlendMode(MK_BLEND_MODE_ADD);
         MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
-        MKGfxSetTintColor(draw->color.r, draw->color.g, draw->color.b, bloom->intensity * draw->color.a * 0.1f);
+        MKGfxSetTintColor(draw->color.r, draw->color.g, draw->color.b, bloom.intensity * draw->color.a * 0.1f);
         MKGfxTextureSet(draw->texture, draw->textureOffset.x, draw->textureOffset.y);
         MKGfxSetTextureMode(MK_TEXTURE_MODE_LINEAR);
         MKGfxSetTransform(&copy);
@@ -353,16 +360,336 @@ void GraphicsSystem::Render() {
     RebuildLayers();
     if (layers.empty()) return;
 
-    // Back to front: the highest layer first; layer 0 is never drawn.
-    for (std::size_t n = layers.size() - 1; n >= 1; --n) {
-        const MKGfxTexture* boundTexture = nullptr;
-        MKVec2 boundOffset{0.0f, 0.0f};
-        for (DrawComponent* draw : layers[n]) {
-            if (!draw->owner || !draw->owner->active || !draw->active || !draw->transform || !draw->mesh) continue;
-            DrawSprite(draw, boundTexture, boundOffset);
+    lastFrame = FrameCounts{};
+    if (referenceDrawing) {
+        // Back to front: the highest layer first; layer 0 is never drawn.
+        for (std::size_t n = layers.size() - 1; n >= 1; --n) {
+            const MKGfxTexture* boundTexture = nullptr;
+            MKVec2 boundOffset{0.0f, 0.0f};
+            for (DrawComponent* draw : layers[n]) {
+                if (!draw->owner || !draw->owner->active || !draw->active || !draw->transform || !draw->mesh)
+                    continue;
+                ++lastFrame.sprites;
+                DrawSprite(draw, boundTexture, boundOffset);
+            }
         }
+    } else {
+        CollectFrame();
+        HideCovered();
+        DrawFrame();
     }
 
     MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
     DrawTexts();
 }
+
+namespace {
+
+// How far the glow copies reach beyond a sprite, in window pixels.
+MKVec2 GlowReach(const BloomComponent& bloom) {
+    const float spread = std::fabs(bloom.spread);
+    return MKVec2{static_cast<float>(bloom.radius) * spread, static_cast<float>(bloom.radius - 1) * spread};
+}
+
+// The glow's strength: the alpha of each additive copy.
+float GlowAlpha(const BloomComponent& bloom, const DrawComponent& draw) {
+    return bloom.intensity * draw.color.a * 0.1f;
+}
+
+// At most this many opaque pictures are kept to test the sprites behind them.
+constexpr std::size_t kMaxCovers = 8;
+// Pictures smaller than this share of the window are not tested as covers.
+constexpr float kSmallestCover = 1.0f / 64.0f;
+
+// The part of a sprite that can show anything: the box of the picture's
+// pixels with alpha above 0, half a texel wider on each side (linear
+// filtering reaches that far) and whole on a side whose opposite edge shows
+// something (repeat wrapping brings that edge in). Only for sprites that show
+// the whole picture from its corner (no sheet frame, no offset). In texels of
+// the picture, top-left origin; false when nothing shows at all.
+bool VisibleTexels(const MKGfxTexture& t, float& left, float& right, float& top, float& bottom) {
+    const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+    left = 0.0f, right = w, top = 0.0f, bottom = h;
+    if (t.visibleRight <= t.visibleLeft || t.visibleBottom <= t.visibleTop) return false;
+    if (t.visibleRight < t.width) left = std::max(0.0f, static_cast<float>(t.visibleLeft) - 0.5f);
+    if (t.visibleLeft > 0) right = std::min(w, static_cast<float>(t.visibleRight) + 0.5f);
+    if (t.visibleBottom < t.height) top = std::max(0.0f, static_cast<float>(t.visibleTop) - 0.5f);
+    if (t.visibleTop > 0) bottom = std::min(h, static_cast<float>(t.visibleBottom) + 0.5f);
+    return true;
+}
+
+// Whether the sprite shows its picture one texel to one window pixel,
+// upright and unmirrored, with texel centres on pixel centres (to well
+// within the filter's precision).
+bool PixelAligned(const MKMtx33& w, const QuadShape& q, const MKGfxTexture& t, MKVec2 offset) {
+    constexpr float kScale = 1e-4f, kPlace = 1e-3f;
+    const float frameW = q.uExtent * static_cast<float>(t.width), frameH = q.vExtent * static_cast<float>(t.height);
+    if (!(frameW > 0.0f) || !(frameH > 0.0f)) return false;
+    const float ax = 2.0f * q.halfWidth / frameW, ay = 2.0f * q.halfHeight / frameH;
+    if (std::fabs(w.m[0][0] * ax - 1.0f) > kScale || std::fabs(w.m[1][1] * ay - 1.0f) > kScale ||
+        std::fabs(w.m[0][1] * ay) > kScale || std::fabs(w.m[1][0] * ax) > kScale)
+        return false;
+    // The picture's top-left corner on a pixel corner, the frame offset whole texels.
+    const float x = w.m[0][0] * -q.halfWidth + w.m[0][1] * q.halfHeight + w.m[0][2] - gMKWinMinX;
+    const float y = w.m[1][0] * -q.halfWidth + w.m[1][1] * q.halfHeight + w.m[1][2] - gMKWinMinY;
+    const float u = offset.x * static_cast<float>(t.width), v = offset.y * static_cast<float>(t.height);
+    auto whole = [](float f) { return std::fabs(f - std::round(f)) <= kPlace; };
+    return whole(x) && whole(y) && whole(u) && whole(v);
+}
+
+}  // namespace
+
+void GraphicsSystem::CollectFrame() {
+    frame.clear();
+    glowCache.BeginFrame();
+    // A sprite is kept when any part of it (glow included) may reach a pixel
+    // of the window; one pixel of slack on every side.
+    const float winLeft = gMKWinMinX - 1.0f, winRight = gMKWinMaxX + 1.0f;
+    const float winBottom = gMKWinMinY - 1.0f, winTop = gMKWinMaxY + 1.0f;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (std::size_t n = layers.size() - 1; n >= 1; --n) {
+        for (DrawComponent* draw : layers[n]) {
+            if (!draw->owner || !draw->owner->active || !draw->active || !draw->transform || !draw->mesh) continue;
+            ++lastFrame.sprites;
+            // A transparent colour draws nothing, and its glow copies are transparent too.
+            if (!(draw->color.a > 0.0f)) {
+                ++lastFrame.invisible;
+                continue;
+            }
+            FrameSprite sprite{};
+            sprite.draw = draw;
+            sprite.left = sprite.bottom = -inf;
+            sprite.right = sprite.top = inf;
+            const BloomComponent* bloom = draw->owner->GetComponent<BloomComponent>();
+            if (bloom && bloom->radius > 0 && GlowAlpha(*bloom, *draw) > 0.0f) sprite.bloom = bloom;
+            auto shape = quadShapes.find(draw->mesh);
+            if (shape == quadShapes.end()) {
+                frame.push_back(sprite);  // a quad of unknown shape: drawn as it is
+                continue;
+            }
+            const QuadShape& q = shape->second;
+            sprite.quad = &q;
+            sprite.x0 = -q.halfWidth, sprite.x1 = q.halfWidth, sprite.y0 = -q.halfHeight, sprite.y1 = q.halfHeight;
+            sprite.u0 = 0.0f, sprite.u1 = q.uExtent, sprite.v0 = q.vExtent, sprite.v1 = 0.0f;
+            const MKGfxTexture* texture = draw->texture;
+            const MKVec2 offset = draw->textureOffset;
+            // Opaque pixels under an opaque colour replace what is behind:
+            // blending them would give the same picture.
+            sprite.opaque = texture && texture->opaque && draw->color.a >= 1.0f;
+            // A black tint on an opaque picture leaves black at the tint's
+            // alpha, whatever the picture: the colour program draws the same
+            // without reading a texel (the quad's vertex colours are white).
+            sprite.dark = texture && texture->opaque && draw->color.r == 0.0f && draw->color.g == 0.0f &&
+                          draw->color.b == 0.0f;
+            // Coordinates that never pass 1 need no folding back.
+            sprite.plain = texture && offset.x + q.uExtent <= 1.0f && offset.y + q.vExtent <= 1.0f;
+            if (texture && !sprite.opaque && q.uExtent == 1.0f && q.vExtent == 1.0f && offset.x == 0.0f &&
+                offset.y == 0.0f && texture->width > 0 && texture->height > 0) {
+                float left, right, top, bottom;
+                if (!VisibleTexels(*texture, left, right, top, bottom)) {
+                    ++lastFrame.invisible;
+                    continue;
+                }
+                const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+                // Texel x lies at mesh x = x / w * 2hw - hw; texel rows run down.
+                if (left > 0.0f) sprite.x0 = left / w * 2.0f * q.halfWidth - q.halfWidth, sprite.u0 = left / w;
+                if (right < w) sprite.x1 = right / w * 2.0f * q.halfWidth - q.halfWidth, sprite.u1 = right / w;
+                if (bottom < h) sprite.y0 = q.halfHeight - bottom / h * 2.0f * q.halfHeight, sprite.v0 = bottom / h;
+                if (top > 0.0f) sprite.y1 = q.halfHeight - top / h * 2.0f * q.halfHeight, sprite.v1 = top / h;
+                sprite.trimmed = left > 0.0f || right < w || top > 0.0f || bottom < h;
+            }
+            const MKMtx33& w = *draw->worldMatrix;
+            sprite.pixelAligned = texture && PixelAligned(w, q, *texture, offset);
+            const float cx = 0.5f * (sprite.x0 + sprite.x1), cy = 0.5f * (sprite.y0 + sprite.y1);
+            const float hx = 0.5f * (sprite.x1 - sprite.x0), hy = 0.5f * (sprite.y1 - sprite.y0);
+            const float ex = std::fabs(w.m[0][0] * hx) + std::fabs(w.m[0][1] * hy);
+            const float ey = std::fabs(w.m[1][0] * hx) + std::fabs(w.m[1][1] * hy);
+            const float mx = w.m[0][0] * cx + w.m[0][1] * cy + w.m[0][2];
+            const float my = w.m[1][0] * cx + w.m[1][1] * cy + w.m[1][2];
+            MKVec2 reach{0.0f, 0.0f};
+            if (sprite.bloom) reach = GlowReach(*sprite.bloom);
+            sprite.left = mx - ex - reach.x;
+            sprite.right = mx + ex + reach.x;
+            sprite.bottom = my - ey - reach.y;
+            sprite.top = my + ey + reach.y;
+            if (sprite.right < winLeft || sprite.left > winRight || sprite.top < winBottom || sprite.bottom > winTop) {
+                ++lastFrame.outside;
+                continue;
+            }
+            frame.push_back(sprite);
+        }
+    }
+}
+
+void GraphicsSystem::HideCovered() {
+    struct Cover {
+        float left, right, bottom, top;
+    };
+    std::vector<Cover> covers;
+    // Pixel centres lie half a pixel inside the window's edges. A picture
+    // surely draws every pixel centre a quarter pixel inside its own edges
+    // (the rasteriser's error is far smaller).
+    const float winLeft = gMKWinMinX + 0.5f, winRight = gMKWinMaxX - 0.5f;
+    const float winBottom = gMKWinMinY + 0.5f, winTop = gMKWinMaxY - 0.5f;
+    const float window = (gMKWinMaxX - gMKWinMinX) * (gMKWinMaxY - gMKWinMinY);
+    constexpr float kInside = 0.25f;
+    // From the front back: a sprite whose pixels in the window all lie
+    // inside an opaque upright picture drawn after it cannot be seen.
+    for (std::size_t i = frame.size(); i-- > 0;) {
+        FrameSprite& sprite = frame[i];
+        const float left = std::max(sprite.left, winLeft), right = std::min(sprite.right, winRight);
+        const float bottom = std::max(sprite.bottom, winBottom), top = std::min(sprite.top, winTop);
+        for (const Cover& c : covers)
+            if (left >= c.left && right <= c.right && bottom >= c.bottom && top <= c.top) {
+                sprite.covered = true;
+                ++lastFrame.covered;
+                break;
+            }
+        if (sprite.covered || !sprite.opaque || covers.size() >= kMaxCovers) continue;
+        const MKMtx33& w = *sprite.draw->worldMatrix;
+        if (w.m[0][1] != 0.0f || w.m[1][0] != 0.0f) continue;
+        const float cx = std::fabs(w.m[0][0] * sprite.quad->halfWidth);
+        const float cy = std::fabs(w.m[1][1] * sprite.quad->halfHeight);
+        const Cover cover{w.m[0][2] - cx + kInside, w.m[0][2] + cx - kInside, w.m[1][2] - cy + kInside,
+                          w.m[1][2] + cy - kInside};
+        const float shown = std::max(0.0f, std::min(cover.right, winRight) - std::max(cover.left, winLeft)) *
+                            std::max(0.0f, std::min(cover.top, winTop) - std::max(cover.bottom, winBottom));
+        if (shown < kSmallestCover * window) continue;
+        covers.push_back(cover);
+        sprite.fills = sprite.dark && cover.left <= winLeft && cover.right >= winRight && cover.bottom <= winBottom &&
+                       cover.top >= winTop;
+    }
+}
+
+void GraphicsSystem::DrawShown(const FrameSprite& sprite) {
+    if (!sprite.trimmed) {
+        MKGfxMeshDraw(sprite.draw->mesh, MK_MESH_DRAW_TRIANGLES);
+        return;
+    }
+    // The quad's visible part, in the mesh's vertex order.
+    const float xy[12] = {sprite.x0, sprite.y0, sprite.x1, sprite.y0, sprite.x0, sprite.y1,
+                          sprite.x1, sprite.y1, sprite.x0, sprite.y1, sprite.x1, sprite.y0};
+    const float uv[12] = {sprite.u0, sprite.v0, sprite.u1, sprite.v0, sprite.u0, sprite.v1,
+                          sprite.u1, sprite.v1, sprite.u0, sprite.v1, sprite.u1, sprite.v0};
+    MKGfxDrawTriangles(xy, uv, 6);
+}
+
+void GraphicsSystem::DrawFrame() {
+    // The glow sums are looked up (and made) before anything is drawn.
+    for (FrameSprite& sprite : frame) {
+        if (sprite.covered || sprite.dark || !sprite.bloom || !sprite.quad) continue;
+        const Color4& c = sprite.draw->color;
+        const float colour[3] = {c.r, c.g, c.b};
+        // Each copy's alpha is clamped to 1 before the blend: a sum stands
+        // for the copies only below that.
+        if (GlowAlpha(*sprite.bloom, *sprite.draw) <= 1.0f)
+            sprite.glow = glowCache.Find(sprite.draw->texture, sprite.draw->textureOffset, *sprite.quad,
+                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour);
+        if (sprite.glow) glowCache.UnitQuad();  // made (once) before the first draw
+    }
+
+    // The state last set, so that unchanged state is not set again. Each
+    // program keeps its own uniforms: a change of program forgets the tint.
+    unsigned mode = ~0u, blend = ~0u;
+    bool bindingKnown = false, tintKnown = false;
+    const MKGfxTexture* bound = nullptr;
+    MKVec2 boundOffset{0.0f, 0.0f};
+    Color4 tint{0.0f, 0.0f, 0.0f, 0.0f};
+    bool transparencySet[2] = {false, false};
+    bool flatReady = false;
+    auto setMode = [&](unsigned wanted) {
+        if (wanted == mode) return;
+        MKGfxSetRenderMode(mode = wanted);
+        bindingKnown = tintKnown = false;
+        if (wanted == MK_RENDER_MODE_COLOR) {
+            if (!flatReady) MKGfxSetTransparency(1.0f), MKGfxSetBlendColor(0.0f, 0.0f, 0.0f, 0.0f), flatReady = true;
+            return;
+        }
+        const int slot = wanted == MK_RENDER_MODE_SPRITE ? 1 : 0;
+        if (!transparencySet[slot]) MKGfxSetTransparency(1.0f), transparencySet[slot] = true;
+    };
+    auto setBlend = [&](unsigned wanted) {
+        if (wanted != blend) MKGfxSetBlendMode(blend = wanted);
+    };
+    auto setTint = [&](const Color4& c) {
+        if (tintKnown && c.r == tint.r && c.g == tint.g && c.b == tint.b && c.a == tint.a) return;
+        MKGfxSetTintColor(c.r, c.g, c.b, c.a);
+        tint = c;
+        tintKnown = true;
+    };
+    unsigned boundFilter = MK_TEXTURE_MODE_LINEAR;
+    auto bind = [&](MKGfxTexture* texture, MKVec2 offset, unsigned filter) {
+        if (bindingKnown && texture && texture == bound && offset.x == boundOffset.x && offset.y == boundOffset.y &&
+            filter == boundFilter)
+            return;
+        MKGfxTextureSet(texture, offset.x, offset.y);
+        if (texture) MKGfxSetTextureMode(filter);
+        bound = texture;
+        boundOffset = offset;
+        boundFilter = filter;
+        bindingKnown = true;
+    };
+
+    for (const FrameSprite& sprite : frame) {
+        if (sprite.covered) continue;
+        DrawComponent* draw = sprite.draw;
+        if (sprite.opaque) ++lastFrame.opaque;
+        setBlend(sprite.opaque ? MK_BLEND_MODE_NONE : MK_BLEND_MODE_BLEND);
+        if (sprite.fills) {
+            // Black over every pixel: the same as clearing to black.
+            ++lastFrame.flat;
+            ++lastFrame.fills;
+            MKGfxFill(0.0f, 0.0f, 0.0f);
+            continue;
+        }
+        if (sprite.dark) {
+            ++lastFrame.flat;
+            setMode(MK_RENDER_MODE_COLOR);
+            setTint(draw->color);
+            MKGfxSetTransform(draw->worldMatrix);
+            MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
+            continue;  // and its glow would add black
+        }
+        setMode(sprite.plain ? MK_RENDER_MODE_SPRITE : MK_RENDER_MODE_TEXTURE);
+        setTint(draw->color);
+        if (sprite.pixelAligned) ++lastFrame.aligned;
+        // Texel centres on pixel centres: linear filtering reads one texel,
+        // the nearest one, and the cheaper filter gives the same pixels.
+        bind(draw->texture, draw->textureOffset, sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR);
+        MKGfxSetTransform(draw->worldMatrix);
+        if (sprite.trimmed) ++lastFrame.trimmed;
+        DrawShown(sprite);
+        if (!sprite.bloom) continue;
+
+        const float alpha = GlowAlpha(*sprite.bloom, *draw);
+        if (!sprite.glow) {
+            // The copies, drawn the plain way.
+            ++lastFrame.glowCopies;
+            setBlend(MK_BLEND_MODE_ADD);
+            setTint(Color4{draw->color.r, draw->color.g, draw->color.b, alpha});
+            ForEachGlowOffset(*sprite.bloom, [&](const MKVec2& offset) {
+                MKMtx33 copy = *draw->worldMatrix;
+                copy.m[0][2] += offset.x;
+                copy.m[1][2] += offset.y;
+                MKGfxSetTransform(&copy);
+                DrawShown(sprite);
+            });
+            continue;
+        }
+        ++lastFrame.glowSums;
+        if (!sprite.glow->texture) continue;  // the copies add nothing
+        // One additive quad: the stored sum times the copies' colour and
+        // alpha (the alpha as the blend sees it, in 8 bits).
+        const float f = std::round(std::min(alpha, 1.0f) * 255.0f) / 255.0f * sprite.glow->norm;
+        const Color4 colour = sprite.glow->tinted ? Color4{1.0f, 1.0f, 1.0f, 1.0f} : draw->color;
+        setMode(MK_RENDER_MODE_SPRITE);
+        setBlend(MK_BLEND_MODE_ADD);
+        setTint(Color4{colour.r * f, colour.g * f, colour.b * f, 1.0f});
+        bind(sprite.glow->texture, MKVec2{0.0f, 0.0f}, MK_TEXTURE_MODE_LINEAR);
+        MKMtx33 world;
+        MKMtx33Concat(&world, draw->worldMatrix, &sprite.glow->placement);
+        MKGfxSetTransform(&world);
+        MKGfxMeshDraw(glowCache.UnitQuad(), MK_MESH_DRAW_TRIANGLES);
+    }
+}
+

@@ -10,6 +10,7 @@
 #include "ecs/eventmanager.h"
 #include "ecs/gamepaths.h"
 #include "mkmath.h"
+#include "systems/glowcache.h"
 
 struct MKGfxTexture;
 struct MKGfxVertexList;
@@ -70,6 +71,27 @@ public:
     // Translation offsets of the additive glow copies drawn around a sprite.
     static std::vector<MKVec2> GlowOffsets(const BloomComponent& bloom);
 
+    // Draws every sprite the plain way: blended, each glow as its copies,
+    // nothing skipped. Slow; the normal drawing is compared with it.
+    bool referenceDrawing = false;
+
+    // What the last render pass did with the sprites it was given.
+    struct FrameCounts {
+        int sprites = 0;     // drawable sprites in the layers
+        int outside = 0;     // skipped: wholly outside the window (glow included)
+        int covered = 0;     // skipped: hidden by an opaque picture drawn later
+        int invisible = 0;   // skipped: fully transparent colour
+        int opaque = 0;      // drawn without blending
+        int glowSums = 0;    // glows drawn as one quad from the cache
+        int glowCopies = 0;  // glows drawn as their copies
+        int trimmed = 0;     // drawn without their transparent margins
+        int flat = 0;        // drawn as flat colour (black tint on an opaque picture)
+        int fills = 0;       // of those, covering the window: a clear of the colour buffer
+        int aligned = 0;     // drawn texel for pixel, with the cheaper nearest filter
+    };
+    FrameCounts lastFrame;
+    GlowCache glowCache;
+
     // Folder the catalogue files are read from ("../Resources/" beside the
     // executable, or the installed data folder); set before Initialize.
     std::string resourceFolder = ResourcePath("../Resources/");
@@ -79,8 +101,33 @@ public:
     std::vector<std::vector<DrawComponent*>> layers;  // layers[n]: draw components of layer n
 
 private:
+    // One sprite of the frame, in drawing order.
+    struct FrameSprite {
+        DrawComponent* draw;
+        const BloomComponent* bloom;  // glowing (intensity above 0), or null
+        const QuadShape* quad;        // null for a mesh not made here
+        // The part of the quad that can show anything, in mesh units, and
+        // its texture coordinates; `trimmed` when smaller than the quad.
+        float x0, x1, y0, y1, u0, u1, v0, v1;
+        bool trimmed;
+        float left, right, bottom, top;  // window-space bounds, glow included
+        bool opaque;                     // covers its quad with opaque pixels
+        bool dark;                       // opaque picture under a black tint: one flat colour
+        bool fills;                      // dark, opaque and over every pixel of the window
+        bool plain;                      // may use the sprite render mode
+        bool pixelAligned;               // one texel to one pixel, centre on centre
+        bool covered;
+        const GlowSum* glow;
+    };
     void LoadCatalogue();
     void DrawSprite(DrawComponent* draw, const MKGfxTexture*& boundTexture, MKVec2& boundOffset);
+    void DrawGlowCopies(DrawComponent* draw, const BloomComponent& bloom);
+    void CollectFrame();
+    void HideCovered();
+    void DrawFrame();
+    void DrawShown(const FrameSprite& sprite);  // the sprite's quad, or its visible part
     void DrawTexts();
     bool subscribed = false;
+    std::map<const MKGfxVertexList*, QuadShape> quadShapes;  // the shapes of the quads in meshCache
+    std::vector<FrameSprite> frame;
 };

@@ -1,22 +1,43 @@
-// A heavy battle for profiling: both Vorms grown past 40 segments and steering
-// in curves, the whole city standing, trails, explosions and drifting pickups,
-// the camera held zoomed out at 0.5. Runs the frame loop pass by pass on the
-// test clock (no waiting) and times each part of it.
+// Frame costs of three scenes on this machine, each against its floor:
 //
-//   vorms_bench [frames]      (default 1200; at least 1000 are measured)
+//   main menu       the main menu as it starts, the camera swinging its zoom
+//   typical battle  both Vorms at about 25 pieces steering in curves, the
+//                   automatic camera, an explosion each second and a pickup
+//                   every 1.5 s
+//   heavy battle    both Vorms grown past 40 segments, the whole city, trails,
+//                   explosions and pickups, the camera held at zoom 0.5
 //
-// A third run shows what the render pass would cost if sprites lying wholly
-// outside the window were not handed to the driver at all.
+// Each scene runs the frame loop pass by pass on the test clock (no waiting,
+// no frame cap) and measures the wall time of every pass including the
+// present, and the game thread's CPU time. Every tenth measured frame is
+// recorded instead (the list of quads the frame drew, with texture, corners,
+// colour and blend mode, in drawing order) and replayed right after through
+// the plainest OpenGL path that draws the same quads (one
+// vertex buffer, one draw call per run of quads sharing texture, filter and
+// blend mode, no per-quad state, the simplest shader that gives the run's pixels)
+// in the same window: the scene's floor. Scene frames and floor frames
+// alternate, and the scenes are repeated in rounds, so that a busy machine
+// disturbs them alike.
+//
+//   vorms_bench [FRAMES] [ROUNDS] [SCENE...]
+//       FRAMES measured frames per scene and round (300), ROUNDS rounds (3),
+//       SCENE "menu", "typical" or "heavy" to run only those (all three);
+//       "reference" runs each scene a second time drawn the reference way
+//       (every sprite blended, every glow as its 14 copies, nothing skipped:
+//       the drawing as it was before the cheaper ways), for a before and after
+//
+// Run from the bin folder under Xvfb with a 1920 x 1080 screen.
 
+#include <GL/glew.h>
 #include <time.h>
-
-#include <cmath>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +52,7 @@
 #include "mk.h"
 #include "platform.h"
 #include "scenario.h"
+#include "showcase.h"
 #include "systems/buildingssystem.h"
 #include "systems/graphicssystem.h"
 #include "systems/particlesystem.h"
@@ -41,9 +63,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 120;
-constexpr std::size_t kMinSegments = 42;  // 40 body segments and more, tail included
-constexpr float kBenchZoom = 0.5f;
-constexpr float kGlowMargin = 16.0f;  // window pixels the glow copies reach beyond a sprite
+constexpr int kRecordEvery = 10;
+constexpr int kReplays = 4;  // times each recorded frame is replayed for the floor
+constexpr int kWidth = 1920, kHeight = 1080;
 
 double ThreadCpuMs() {
     timespec t{};
@@ -56,15 +78,6 @@ double WallMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// One measured part of a frame: thread CPU time and wall time per frame.
-struct Series {
-    std::vector<double> cpu, wall;
-    void Add(double c, double w) {
-        cpu.push_back(c);
-        wall.push_back(w);
-    }
-};
-
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -72,261 +85,460 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-void PrintSeries(const char* what, const Series& s) {
-    std::printf("  %-26s cpu median %7.3f ms  p99 %7.3f ms   wall median %7.3f ms  p99 %7.3f ms\n", what,
-                Percentile(s.cpu, 0.5), Percentile(s.cpu, 0.99), Percentile(s.wall, 0.5), Percentile(s.wall, 0.99));
+std::vector<unsigned char> ReadBackBuffer() {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
-class Bench {
-public:
-    explicit Bench(Scenario& s) : scenario(s), game(*s.game) {}
+// ---- the floor: recorded quads replayed the plain way ------------------------------
 
-    bool Prepare() {
-        requestedState = Battle;
-        if (!scenario.WaitState(Battle, 30.0)) {
-            std::printf("bench: the game did not reach the battle (state %s)\n", GameStateName(currentState));
-            return false;
+const char* kReplayVertex =
+    "attribute vec2 aPosition;\n"
+    "attribute vec2 aUv;\n"
+    "attribute vec4 aTint;\n"
+    "attribute vec4 aBlend;\n"
+    "varying vec2 vUv;\n"
+    "varying vec4 vTint;\n"
+    "varying vec4 vBlend;\n"
+    "void main() {\n"
+    "  vUv = aUv; vTint = aTint; vBlend = aBlend;\n"
+    "  gl_Position = vec4(aPosition, 0.0, 1.0);\n"
+    "}\n";
+const char* kReplayFragment =
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vUv;\n"
+    "varying vec4 vTint;\n"
+    "varying vec4 vBlend;\n"
+    "void main() {\n"
+    "  vec2 uv = vUv;\n"
+    "  if (uv.x > 1.0) uv.x -= 1.0;\n"
+    "  if (uv.y > 1.0) uv.y -= 1.0;\n"
+    "  vec4 c = texture2D(uTexture, uv);\n"
+    "  gl_FragColor = vec4(mix(c.rgb, vBlend.rgb, vBlend.a) * vTint.rgb, c.a * vTint.a);\n"
+    "}\n";
+// For runs without a blend colour whose coordinates stay at or below 1.
+const char* kPlainFragment =
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vUv;\n"
+    "varying vec4 vTint;\n"
+    "void main() {\n"
+    "  gl_FragColor = texture2D(uTexture, vUv) * vTint;\n"
+    "}\n";
+
+GLuint Compile(GLenum stage, const char* source) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// One recorded frame, ready to be drawn again.
+class ReplayFrame {
+public:
+    // Takes the kit's recording. False when a texture it used is gone.
+    bool Take() {
+        const MKGfxRecordedDraw* draws = MKGfxRecordedDraws();
+        const MKGfxRecordedVertex* vertices = MKGfxRecordedVertices();
+        std::vector<float> data;
+        for (uint32_t d = 0; d < MKGfxRecordedDrawCount(); ++d) {
+            const MKGfxRecordedDraw& draw = draws[d];
+            if (draw.texture && !glIsTexture(draw.texture)) return false;
+            const GLint first = static_cast<GLint>(data.size() / kFloats);
+            bool plain = draw.blendColor[3] == 0.0f;
+            for (uint32_t v = draw.firstVertex; v < draw.firstVertex + draw.vertexCount; ++v) {
+                const MKGfxRecordedVertex& in = vertices[v];
+                const float vertex[kFloats] = {in.x / (kWidth * 0.5f),   in.y / (kHeight * 0.5f),
+                                               in.u + draw.textureOffset[0], in.v + draw.textureOffset[1],
+                                               draw.tint[0],              draw.tint[1],
+                                               draw.tint[2],              draw.tint[3],
+                                               draw.blendColor[0],        draw.blendColor[1],
+                                               draw.blendColor[2],        draw.blendColor[3]};
+                data.insert(data.end(), vertex, vertex + kFloats);
+                plain = plain && vertex[2] <= 1.0f && vertex[3] <= 1.0f;
+            }
+            // Runs of quads with the same texture, blend mode and program go in one call.
+            if (!runs.empty() && runs.back().texture == draw.texture && runs.back().blend == draw.blendMode &&
+                runs.back().filter == draw.textureMode && runs.back().plain == plain)
+                runs.back().count += static_cast<GLsizei>(draw.vertexCount);
+            else
+                runs.push_back(Run{draw.texture, draw.blendMode, draw.textureMode, plain, first,
+                                   static_cast<GLsizei>(draw.vertexCount)});
         }
-        vorms = game.systemManager->GetSystem<VormSystem>("Vorm");
-        power = game.systemManager->GetSystem<PowerUpSystem>("Power Up");
-        particles = game.systemManager->GetSystem<ParticleSystem>("Particles");
-        city = game.systemManager->GetSystem<BuildingsSystem>("Buildings");
-        graphics = game.systemManager->GetSystem<GraphicsSystem>("Graphics");
-        if (!vorms || !graphics) {
-            std::printf("bench: the Vorm or graphics system is not registered\n");
-            return false;
-        }
-        if (!power) std::printf("bench: no power-up system; no pickups\n");
-        if (!particles) std::printf("bench: no particle system; no explosions\n");
-        if (!city) std::printf("bench: no buildings system; no city\n");
+        quads = static_cast<int>(data.size() / kFloats / 6);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         return true;
     }
+    void Free() {
+        if (buffer) glDeleteBuffers(1, &buffer);
+        buffer = 0;
+    }
 
-    // Keeps the battle heavy: long Vorms, camera at 0.5, explosions and pickups.
-    void Stage(long frame) {
-        if (currentState != Battle) {
-            ++battleRestarts;
-            requestedState = Battle;
+    // Clear, draw, (finish,) present.
+    void Play(const GLuint programs[2], bool finish, std::vector<unsigned char>* picture = nullptr) const {
+        glViewport(0, 0, kWidth, kHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        const GLsizei stride = kFloats * sizeof(float);
+        const int sizes[4] = {2, 2, 4, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+            offset += sizes[a] * sizeof(float);
         }
-        std::vector<VormHeadComponent*> heads;
-        game.entityManager->componentManager->ForEachComponent<VormHeadComponent>(
-            [&](VormHeadComponent* v) { heads.push_back(v); });
-        for (VormHeadComponent* v : heads)
-            while (v->body.size() < kMinSegments)
-                if (!vorms->AddBodySegment(v->owner, VormSystem::BodyKey(v->player, static_cast<VormType>(v->vormType)),
-                                           v->player))
-                    break;
+        glActiveTexture(GL_TEXTURE0);
+        unsigned blend = ~0u;
+        GLuint texture = ~0u, program = 0;
+        for (const Run& run : runs) {
+            if (programs[run.plain ? 1 : 0] != program) glUseProgram(program = programs[run.plain ? 1 : 0]);
+            if (run.blend != blend) {
+                blend = run.blend;
+                if (blend == MK_BLEND_MODE_NONE) {
+                    glDisable(GL_BLEND);
+                } else {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, blend == MK_BLEND_MODE_ADD ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                }
+            }
+            if (run.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = run.texture);
+            const GLint filter = run.filter == MK_TEXTURE_MODE_LINEAR ? GL_LINEAR : GL_NEAREST;
+            GLint now = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &now);
+            if (now != filter) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            }
+            glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        }
+        for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glUseProgram(0);
+        if (picture) *picture = ReadBackBuffer();
+        if (finish) glFinish();
+        PlatSwapBuffers();
+    }
 
-        if (CameraComponent* camera = game.entityManager->componentManager->Head<CameraComponent>()) {
+    int quads = 0;
+    std::size_t Runs() const { return runs.size(); }
+
+private:
+    static constexpr int kFloats = 12;
+    struct Run {
+        GLuint texture;
+        unsigned blend;
+        unsigned filter;
+        bool plain;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<Run> runs;
+    GLuint buffer = 0;
+};
+
+GLuint ReplayProgram(const char* fragment) {
+    GLuint program = glCreateProgram();
+    glAttachShader(program, Compile(GL_VERTEX_SHADER, kReplayVertex));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, fragment));
+    const char* names[4] = {"aPosition", "aUv", "aTint", "aBlend"};
+    for (GLuint a = 0; a < 4; ++a) glBindAttribLocation(program, a, names[a]);
+    glLinkProgram(program);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    glUseProgram(0);
+    return program;
+}
+
+void FreeProgram(GLuint program) {
+    GLuint shaders[2];
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, shaders);
+    for (GLsizei i = 0; i < count; ++i) glDeleteShader(shaders[i]);
+    glDeleteProgram(program);
+}
+
+// ---- the scenes --------------------------------------------------------------------
+
+struct Samples {
+    std::vector<double> wall, cpu, floorWall, floorFinishWall, draws, quads, runs;
+    std::vector<double> outside, covered, opaque, trimmed, aligned, glowSums, glowCopies, built;
+    std::vector<double> startup, firstFrame;
+    int replayLargest = -1;
+    double replayDiffering = 0.0;
+};
+
+class Scene {
+public:
+    virtual ~Scene() = default;
+    virtual const char* Name() const = 0;
+    // Brings the freshly booted game to the scene.
+    virtual bool Prepare(Scenario& s) = 0;
+    // Holds the scene in shape before frame `frame`.
+    virtual void Stage(Scenario& s, long frame) = 0;
+};
+
+CameraComponent* Camera(Scenario& s) { return s.game->entityManager->componentManager->Head<CameraComponent>(); }
+
+bool Reach(Scenario& s, int state) {
+    requestedState = state;
+    if (!s.WaitState(state, 30.0)) {
+        std::printf("bench: the game did not reach %s (it is in %s)\n", GameStateName(state), GameStateName(currentState));
+        return false;
+    }
+    const GameStateManager& machine = *s.game->gameStateManager;
+    for (int i = 0; i < 120 && (machine.wipingIn || machine.wipingOut); ++i) s.Step(1);
+    return true;
+}
+
+// Keeps each Vorm at `pieces` body pieces (tail included) or more.
+void TopUp(Scenario& s, std::size_t pieces) {
+    auto* vorms = s.game->systemManager->GetSystem<VormSystem>("Vorm");
+    if (!vorms) return;
+    std::vector<VormHeadComponent*> heads;
+    s.game->entityManager->componentManager->ForEachComponent<VormHeadComponent>(
+        [&](VormHeadComponent* v) { heads.push_back(v); });
+    for (VormHeadComponent* v : heads)
+        while (v->body.size() < pieces)
+            if (!vorms->AddBodySegment(v->owner, VormSystem::BodyKey(v->player, static_cast<VormType>(v->vormType)),
+                                       v->player))
+                break;
+}
+
+// Both players steer in curves, each swapping direction on its own beat.
+void Steer(long frame, int beat1, int beat2) {
+    const bool p1Right = (frame / beat1) % 2 == 0;
+    const bool p2Right = (frame / beat2) % 2 == 1;
+    PlatSetKey('D', p1Right);
+    PlatSetKey('A', !p1Right);
+    PlatSetKey(PLAT_VK_RIGHT, p2Right);
+    PlatSetKey(PLAT_VK_LEFT, !p2Right);
+}
+
+// An explosion every `explosionEvery` frames and a pickup every
+// `pickupEvery`, at the two heads in turn.
+void Effects(Scenario& s, long frame, int explosionEvery, int pickupEvery) {
+    std::vector<VormHeadComponent*> heads;
+    s.game->entityManager->componentManager->ForEachComponent<VormHeadComponent>(
+        [&](VormHeadComponent* v) { heads.push_back(v); });
+    if (heads.empty()) return;
+    auto* at = heads[static_cast<std::size_t>(frame) % heads.size()]->owner->GetComponent<TransformComponent>();
+    auto* particles = s.game->systemManager->GetSystem<ParticleSystem>("Particles");
+    auto* power = s.game->systemManager->GetSystem<PowerUpSystem>("Power Up");
+    if (particles && frame % explosionEvery == 0 && at) particles->CreateEffect(at, EffectExplosion);
+    if (power && frame % pickupEvery == 0 && at) {
+        const float chance = power->spawnChance;
+        power->spawnChance = 1.1f;
+        power->SpawnPickup(*at, *at);
+        power->spawnChance = chance;
+    }
+}
+
+class MainMenuScene : public Scene {
+public:
+    const char* Name() const override { return "main menu"; }
+    bool Prepare(Scenario& s) override { return Reach(s, MainMenu); }
+    void Stage(Scenario&, long) override {}
+};
+
+class TypicalBattle : public Scene {
+public:
+    const char* Name() const override { return "typical battle"; }
+    bool Prepare(Scenario& s) override { return Reach(s, Countdown) && Reach(s, Battle); }
+    void Stage(Scenario& s, long frame) override {
+        if (currentState != Battle) requestedState = Battle;
+        TopUp(s, 25);
+        Steer(frame, 100, 140);
+        Effects(s, frame, 60, 90);
+    }
+};
+
+class HeavyBattle : public Scene {
+public:
+    const char* Name() const override { return "heavy battle"; }
+    bool Prepare(Scenario& s) override { return Reach(s, Countdown) && Reach(s, Battle); }
+    void Stage(Scenario& s, long frame) override {
+        if (currentState != Battle) requestedState = Battle;
+        TopUp(s, 42);
+        if (CameraComponent* camera = Camera(s)) {
             camera->autoZoom = false;
-            camera->zoom = kBenchZoom;
+            camera->zoom = 0.5f;
             // Follow the heads by hand, since the automatic zoom is off.
             if (camera->targets.size() >= 2 && camera->targets.front() && camera->targets.back())
                 camera->targetCentre = MKVec2{
                     -(camera->targets.front()->position.x + camera->targets.back()->position.x) / 2.0f,
                     -(camera->targets.front()->position.y + camera->targets.back()->position.y) / 2.0f};
         }
-
-        // Steering in curves: each player swaps turning direction on its own beat.
-        const bool p1Right = (frame / 90) % 2 == 0;
-        const bool p2Right = (frame / 130) % 2 == 1;
-        PlatSetKey('D', p1Right);
-        PlatSetKey('A', !p1Right);
-        PlatSetKey(PLAT_VK_RIGHT, p2Right);
-        PlatSetKey(PLAT_VK_LEFT, !p2Right);
-
-        if (heads.empty()) return;
-        VormHeadComponent* v = heads[static_cast<std::size_t>(frame) % heads.size()];
-        auto* at = v->owner->GetComponent<TransformComponent>();
-        if (particles && frame % 15 == 0 && at) particles->CreateEffect(at, EffectExplosion);
-        if (power && frame % 20 == 0 && at) {
-            const float chance = power->spawnChance;
-            power->spawnChance = 1.1f;
-            power->SpawnPickup(*at, *at);
-            power->spawnChance = chance;
-        }
+        Steer(frame, 90, 130);
+        Effects(s, frame, 15, 20);
     }
-
-    // Switches off the drawing of every sprite that lies wholly outside the
-    // window this frame; the camera sets the flags afresh in its own update.
-    int SkipOffWindow() {
-        const CameraComponent* camera = game.entityManager->componentManager->Head<CameraComponent>();
-        if (!camera) return 0;
-        int skipped = 0;
-        game.entityManager->componentManager->ForEachComponent<DrawComponent>([&](DrawComponent* draw) {
-            const TransformComponent* t = draw->transform;
-            if (!t) return;
-            const float z = camera->zoom;
-            const float x = (t->position.x + camera->translation.x + camera->shakeOffset.x) * z;
-            const float y = (t->position.y + camera->translation.y + camera->shakeOffset.y) * z;
-            const float hx = t->scale.x * t->scaleMultiplier.x * draw->meshScale.x * 0.5f;
-            const float hy = t->scale.y * t->scaleMultiplier.y * draw->meshScale.y * 0.5f;
-            const float reach = std::sqrt(hx * hx + hy * hy) * z + kGlowMargin;  // any rotation
-            if (x - reach > gMKWinMaxX || x + reach < gMKWinMinX || y - reach > gMKWinMaxY || y + reach < gMKWinMinY) {
-                draw->active = false;
-                ++skipped;
-            }
-        });
-        return skipped;
-    }
-
-    // One pass of the frame loop, timed part by part.
-    void Pass(bool render) {
-        if (render) MKSysFrameStart();
-        MKInputUpdate();
-        frameDt = kDt;
-        game.gameStateManager->Update();
-
-        const unsigned long long drawsBefore = MKGfxMeshDrawCount();
-        double simCpu = 0.0, simWall = 0.0, drawCpu = 0.0, drawWall = 0.0;
-        for (std::size_t i = 0; i < game.systemManager->systems.size(); ++i) {
-            BaseSystem* system = game.systemManager->systems[i];
-            if (!system->active) continue;
-            const bool isGraphics = system == graphics;
-            if (isGraphics && !render) continue;
-            if (isGraphics && skipOffWindow) {
-                const int skipped = SkipOffWindow();
-                if (measuring) skippedSprites.push_back(skipped);
-            }
-            const double c0 = ThreadCpuMs(), w0 = WallMs();
-            system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
-            const double c = ThreadCpuMs() - c0, w = WallMs() - w0;
-            if (isGraphics) {
-                drawCpu += c;
-                drawWall += w;
-            } else {
-                simCpu += c;
-                simWall += w;
-                if (measuring) perSystem[system->name] += c;
-            }
-        }
-        const double c0 = ThreadCpuMs(), w0 = WallMs();
-        game.entityManager->FlushDeletionQueue();
-        simCpu += ThreadCpuMs() - c0;
-        simWall += WallMs() - w0;
-
-        double presentCpu = 0.0, presentWall = 0.0;
-        if (render) {
-            const double p0 = ThreadCpuMs(), q0 = WallMs();
-            MKSysFrameEnd();
-            presentCpu = ThreadCpuMs() - p0;
-            presentWall = WallMs() - q0;
-        }
-        if (!measuring) return;
-        systemsTime.Add(simCpu, simWall);
-        if (render) {
-            renderTime.Add(drawCpu, drawWall);
-            presentTime.Add(presentCpu, presentWall);
-            frameTime.Add(simCpu + drawCpu + presentCpu, simWall + drawWall + presentWall);
-            drawCalls.push_back(static_cast<double>(MKGfxMeshDrawCount() - drawsBefore));
-        }
-    }
-
-    void Run(bool render, int frames) {
-        measuring = false;
-        for (int i = 0; i < kWarmUpFrames; ++i, ++frame) {
-            Stage(frame);
-            Pass(render);
-        }
-        measuring = true;
-        for (int i = 0; i < frames; ++i, ++frame) {
-            Stage(frame);
-            Pass(render);
-        }
-        measuring = false;
-    }
-
-    void Report(const char* title, int frames) {
-        std::printf("%s (%d frames, budget 16.7 ms)\n", title, frames);
-        PrintSeries("system updates", systemsTime);
-        if (!renderTime.cpu.empty()) {
-            PrintSeries("render pass (Graphics)", renderTime);
-            PrintSeries("present (frame end)", presentTime);
-            PrintSeries("whole frame", frameTime);
-            std::printf("  draw calls per frame: median %.0f  p99 %.0f  max %.0f\n", Percentile(drawCalls, 0.5),
-                        Percentile(drawCalls, 0.99), Percentile(drawCalls, 1.0));
-            if (!skippedSprites.empty())
-                std::printf("  sprites skipped off-window per frame: median %.0f\n", Percentile(skippedSprites, 0.5));
-        }
-        std::vector<std::pair<double, std::string>> costs;
-        for (const auto& [name, ms] : perSystem) costs.push_back({ms / frames, name});
-        std::sort(costs.rbegin(), costs.rend());
-        std::printf("  mean cpu per frame by system:");
-        for (std::size_t i = 0; i < costs.size() && i < 8; ++i)
-            std::printf(" %s %.3f ms%s", costs[i].second.c_str(), costs[i].first, i + 1 < costs.size() ? "," : "");
-        std::printf("\n");
-        Census();
-        systemsTime = renderTime = presentTime = frameTime = Series{};
-        drawCalls.clear();
-        skippedSprites.clear();
-        perSystem.clear();
-    }
-
-    // A new city is laid out in one step (after the 1001st fall or at a round
-    // reset); the old one goes in that step's deletion pass.
-    void TimeRelayout() {
-        if (!city) return;
-        const double c0 = ThreadCpuMs();
-        city->ResetBuildings();
-        const double layout = ThreadCpuMs() - c0;
-        const double d0 = ThreadCpuMs();
-        game.entityManager->FlushDeletionQueue();
-        std::printf("City re-layout: %.3f ms to place 1500 buildings, %.3f ms to delete the old ones\n", layout,
-                    ThreadCpuMs() - d0);
-    }
-
-    // What the battle holds now.
-    void Census() {
-        const EntityManager& e = *game.entityManager;
-        auto count = [&](EntityKind kind) {
-            int n = 0;
-            for (BaseEntity* it = e.Head(kind); it; it = it->next) ++n;
-            return n;
-        };
-        int drawn = 0;
-        e.componentManager->ForEachComponent<DrawComponent>([&](DrawComponent*) { ++drawn; });
-        std::printf("  world: %d buildings, %d body pieces, %d particles, %d pickups, %d drawables on; "
-                    "battle re-entered %d times\n",
-                    count(EntityKind::StaticObject), count(EntityKind::VormBody), count(EntityKind::Particle),
-                    count(EntityKind::PowerUpHolder), drawn, battleRestarts);
-    }
-
-    Scenario& scenario;
-    ECSystem& game;
-    VormSystem* vorms = nullptr;
-    PowerUpSystem* power = nullptr;
-    ParticleSystem* particles = nullptr;
-    BuildingsSystem* city = nullptr;
-    GraphicsSystem* graphics = nullptr;
-    long frame = 0;
-    bool measuring = false;
-    bool skipOffWindow = false;
-    int battleRestarts = 0;
-    Series systemsTime, renderTime, presentTime, frameTime;
-    std::vector<double> drawCalls, skippedSprites;
-    std::map<std::string, double> perSystem;
 };
+
+// One pass of the frame loop with dt 1/60, as the real loop runs it;
+// `beforePresent` runs after the systems and the deletions.
+void Pass(Scenario& s, const std::function<void()>& beforePresent = {}) {
+    MKSysFrameStart();
+    MKInputUpdate();
+    frameDt = kDt;
+    s.game->gameStateManager->Update();
+    for (BaseSystem* system : s.game->systemManager->systems)
+        if (system->active) system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
+    s.game->entityManager->FlushDeletionQueue();
+    if (beforePresent) beforePresent();
+    MKSysFrameEnd();
+}
+
+void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Samples& out) {
+    Scenario s;
+    const double boot0 = WallMs();
+    if (!s.Boot("bench_log.txt")) {
+        std::printf("bench: no window (run under xvfb-run from the bin folder)\n");
+        std::exit(1);
+    }
+    std::srand(20261214);
+    Pass(s);  // the first presented frame (the splash)
+    out.startup.push_back(WallMs() - boot0);
+    if (!scene.Prepare(s)) std::exit(1);
+    const GLuint programs[2] = {ReplayProgram(kReplayFragment), ReplayProgram(kPlainFragment)};
+    auto* graphics = s.game->systemManager->GetSystem<GraphicsSystem>("Graphics");
+    if (graphics) graphics->referenceDrawing = reference;
+
+    long frame = 0;
+    for (int i = 0; i < kWarmUpFrames; ++i, ++frame) {
+        scene.Stage(s, frame);
+        Pass(s);
+    }
+    for (int i = 0; i < frames; ++i, ++frame) {
+        scene.Stage(s, frame);
+        if (i % kRecordEvery == kRecordEvery - 1) {
+            // Recorded (and, once, read back), not timed.
+            std::vector<unsigned char> scenePicture;
+            MKGfxRecordStart();
+            Pass(s, [&] {
+                MKGfxRecordStop();
+                if (comparePictures && out.replayLargest < 0) scenePicture = ReadBackBuffer();
+            });
+            // The floor, right away so that it meets the same load: the
+            // frame replayed, plain and with a finish before the swap.
+            ReplayFrame replay;
+            if (!replay.Take()) continue;
+            if (!scenePicture.empty()) {
+                std::vector<unsigned char> replayed;
+                replay.Play(programs, false, &replayed);
+                const PictureDifference d = ComparePictures(scenePicture.data(), replayed.data(), kWidth, kHeight, 8);
+                out.replayLargest = d.largest;
+                out.replayDiffering = d.differing;
+            }
+            for (int k = 0; k < kReplays; ++k)
+                for (int finish = 0; finish < 2; ++finish) {
+                    const double w0 = WallMs();
+                    replay.Play(programs, finish == 1);
+                    (finish ? out.floorFinishWall : out.floorWall).push_back(WallMs() - w0);
+                }
+            out.quads.push_back(replay.quads);
+            out.runs.push_back(static_cast<double>(replay.Runs()));
+            replay.Free();
+            continue;
+        }
+        const unsigned long long draws0 = MKGfxMeshDrawCount();
+        const double c0 = ThreadCpuMs(), w0 = WallMs();
+        Pass(s);
+        out.wall.push_back(WallMs() - w0);
+        out.cpu.push_back(ThreadCpuMs() - c0);
+        out.draws.push_back(static_cast<double>(MKGfxMeshDrawCount() - draws0));
+        if (graphics) {
+            const GraphicsSystem::FrameCounts& c = graphics->lastFrame;
+            out.outside.push_back(c.outside);
+            out.covered.push_back(c.covered);
+            out.opaque.push_back(c.opaque);
+            out.trimmed.push_back(c.trimmed);
+            out.aligned.push_back(c.aligned);
+            out.glowSums.push_back(c.glowSums);
+            out.glowCopies.push_back(c.glowCopies);
+            out.built.push_back(graphics->glowCache.builtThisFrame);
+        }
+    }
+
+    for (GLuint program : programs) FreeProgram(program);
+    for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
+}
+
+void Report(const char* name, const Samples& s) {
+    const double wall = Percentile(s.wall, 0.5), floor = Percentile(s.floorWall, 0.5);
+    std::printf("%-15s wall median %6.2f ms  p99 %6.2f ms | cpu median %6.2f ms  p99 %6.2f ms | floor median %6.2f ms  "
+                "p99 %6.2f ms (with glFinish %6.2f ms) | scene/floor %.2f\n",
+                name, wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5), Percentile(s.cpu, 0.99), floor,
+                Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), floor > 0 ? wall / floor : 0.0);
+    std::printf("%-15s draw calls %.0f, quads in the floor %.0f in %.0f runs; sprites skipped outside %.0f, covered %.0f; "
+                "opaque %.0f, trimmed %.0f, texel for pixel %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums made per frame p99 %.0f\n",
+                "", Percentile(s.draws, 0.5), Percentile(s.quads, 0.5), Percentile(s.runs, 0.5),
+                Percentile(s.outside, 0.5), Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5), Percentile(s.trimmed, 0.5), Percentile(s.aligned, 0.5),
+                Percentile(s.glowSums, 0.5), Percentile(s.glowCopies, 0.5), Percentile(s.glowCopies, 0.99),
+                Percentile(s.built, 0.99));
+    if (s.replayLargest >= 0)
+        std::printf("%-15s the floor's replay against the scene's own frame: largest channel difference %d, "
+                    "%.3f%% of pixels differ\n", "", s.replayLargest, s.replayDiffering * 100.0);
+}
+
+// Decoding and uploading the catalogue's 90 pictures, as start-up does.
+void TimeCatalogue() {
+    Scenario s;
+    if (!s.Boot("bench_log.txt")) return;
+    const double t0 = WallMs();
+    std::vector<MKGfxTexture*> loaded;
+    for (const TextureCatalogueEntry& entry : kTextureCatalogue)
+        loaded.push_back(MKGfxTextureLoad((std::string("../Resources/") + entry.file).c_str()));
+    glFinish();
+    const double ms = WallMs() - t0;
+    int missing = 0;
+    for (MKGfxTexture* t : loaded) missing += t ? 0 : 1, MKGfxTextureUnload(t);
+    std::printf("catalogue: %zu pictures decoded and uploaded in %.1f ms (%d missing)\n", loaded.size(), ms, missing);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = std::max(argc > 1 ? std::atoi(argv[1]) : 1200, 1);
-    Scenario scenario;
-    if (!scenario.Boot("bench_log.txt")) {
-        std::printf("bench: no window (run under xvfb-run from the bin folder)\n");
-        return 1;
+    const int frames = std::max(argc > 1 ? std::atoi(argv[1]) : 300, kRecordEvery);
+    const int rounds = std::max(argc > 2 ? std::atoi(argv[2]) : 3, 1);
+    MainMenuScene menu;
+    TypicalBattle typical;
+    HeavyBattle heavy;
+    std::vector<Scene*> scenes;
+    bool reference = false;
+    for (int i = 3; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "reference")) reference = true;
+        if (!std::strcmp(argv[i], "menu")) scenes.push_back(&menu);
+        if (!std::strcmp(argv[i], "typical")) scenes.push_back(&typical);
+        if (!std::strcmp(argv[i], "heavy")) scenes.push_back(&heavy);
     }
-    std::srand(20261214);
-    Bench bench(scenario);
-    if (!bench.Prepare()) return 1;
+    if (scenes.empty()) scenes = {&menu, &typical, &heavy};
+    std::map<std::string, Samples> samples;
 
-    bench.TimeRelayout();
-    bench.Run(true, frames);
-    bench.Report("Battle with rendering", frames);
-    bench.Run(false, frames);
-    bench.Report("Simulation only (render pass skipped)", frames);
-    bench.skipOffWindow = true;
-    bench.Run(true, frames);
-    bench.Report("Battle with rendering, sprites outside the window not drawn (what-if)", frames);
+    TimeCatalogue();
+    for (int round = 0; round < rounds; ++round) {
+        for (Scene* scene : scenes) {
+            std::printf("round %d: %s\n", round + 1, scene->Name());
+            std::fflush(stdout);
+            RunScene(*scene, frames, round == 0, false, samples[scene->Name()]);
+            if (!reference) continue;
+            std::printf("round %d: %s, reference drawing\n", round + 1, scene->Name());
+            std::fflush(stdout);
+            RunScene(*scene, frames, false, true, samples[std::string(scene->Name()) + " (reference)"]);
+        }
+    }
+    std::printf("\n%d rounds of %d measured frames per scene (1920 x 1080, Mesa's software OpenGL)\n", rounds, frames);
+    for (Scene* scene : scenes) {
+        Report(scene->Name(), samples[scene->Name()]);
+        if (reference) Report((std::string(scene->Name()) + " (ref.)").c_str(), samples[std::string(scene->Name()) + " (reference)"]);
+    }
+    std::vector<double> startup;
+    for (Scene* scene : scenes)
+        for (double ms : samples[scene->Name()].startup) startup.push_back(ms);
+    std::printf("start-up to the first presented frame (window, game, catalogue, one splash frame): median %.0f ms, "
+                "largest %.0f ms\n", Percentile(startup, 0.5), Percentile(startup, 1.0));
     return 0;
 }

@@ -325,24 +325,6 @@ void ECSystem::Shutdown() {
     entityManager = nullptr;
 }
 
-void ReadPngSize(const char* path, int* width, int* height) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!path) return;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return;
-    unsigned char header[24];
-    const std::size_t got = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
-    if (got != sizeof header || !std::equal(kSignature, kSignature + 8, header)) return;
-    // Width and height are the first two big-endian fields of the IHDR chunk.
-    auto bigEndian = [&](int at) {
-        return static_cast<int>((static_cast<unsigned>(header[at]) << 24) | (header[at + 1] << 16) |
-                                (header[at + 2] << 8) | header[at + 3]);
-    };
-    if (width) *width = bigEndian(16);
-    if (height) *height = bigEndian(20);
-}
-
 bool OpenGameWindow(bool fullScreen) {
     if (!MKSysInit(nullptr, 1, 1920, 1080, 0, 60, true, nullptr)) return false;
     MKSysSetWindowTitle("V.O.R.M.S.");

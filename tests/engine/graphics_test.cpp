@@ -8,15 +8,13 @@
 
 #include "kit_window.h"
 #include "mkinternal.h"
+#include "mkpng.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
@@ -281,16 +279,14 @@ TEST_F(TextureProgram, CaptureWritesTheBackBufferTopRowFirst) {
   unlink(path.c_str());
   PlatRequestCapture(path.c_str());
   MKGfxEnd();
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(pixels, nullptr);
-  EXPECT_EQ(w, 1920);
-  EXPECT_EQ(h, 1080);
-  EXPECT_EQ(pixels[0], 255);  // top-left is red
-  EXPECT_EQ(pixels[1], 0);
+  MKPngImage image;
+  ASSERT_TRUE(MKPngDecodeFile(path.c_str(), 0, &image));
+  EXPECT_EQ(image.width, 1920);
+  EXPECT_EQ(image.height, 1080);
+  EXPECT_EQ(image.pixels[0], 255);  // top-left is red
+  EXPECT_EQ(image.pixels[1], 0);
   size_t last = ((size_t)1079 * 1920) * 4;
-  EXPECT_EQ(pixels[last], 0);  // bottom-left is black
-  stbi_image_free(pixels);
+  EXPECT_EQ(image.pixels[last], 0);  // bottom-left is black
 }
 
 class KitText : public KitWindowTest {

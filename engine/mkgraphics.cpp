@@ -194,6 +194,9 @@ void MKHalt(int line, const char* func, const char* file, const char* message) {
 void MKAssertFail(const char* condition, int line, const char* func, const char* file) {
   printf("MK_ASSERT: %s\nLine: %d\nFunc: %s\nFile: %s\n", condition, line, func, file);
   fflush(stdout);
+  // The player sees why the game is about to end (the line alone goes to a
+  // console that is usually not there).
+  PlatShowErrorBox("Program Error", "Program Must Exit!");
   exit(1);
 }
 

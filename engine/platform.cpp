@@ -276,6 +276,11 @@ void PlatSwapBuffers() {
 
 void PlatSetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
 
+void PlatShowErrorBox(const char* title, const char* text) {
+  const bool display = SDL_WasInit(SDL_INIT_VIDEO) || getenv("DISPLAY") || getenv("WAYLAND_DISPLAY");
+  if (display) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
 void PlatPumpEvents() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e;

@@ -38,6 +38,9 @@ void PlatSwapBuffers();
 void PlatSetSwapInterval(int interval);
 // Dispatches every pending event without blocking.
 void PlatPumpEvents();
+// A modal error box with an OK button and no owner window, when there is a
+// display to show it on; returns once it is closed (at once without one).
+void PlatShowErrorBox(const char* title, const char* text);
 
 // ---- counter ------------------------------------------------------------
 uint64_t PlatGetCounter();

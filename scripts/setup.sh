@@ -8,8 +8,9 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
   libstb-dev libpng-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev
+  clang libclang-rt-dev
   librsvg2-bin lame sox
-  xvfb xauth xdotool
+  xvfb xauth xdotool xfonts-base
 )
 
 missing=()

@@ -3,7 +3,11 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit_window.h"
@@ -458,14 +462,52 @@ TEST_F(KitSystem, ClosingTheWindowClearsTheExistsFlag) {
       ::testing::ExitedWithCode(3), "exists 0");
 }
 
-TEST_F(KitSystem, FatalReportsPrintAndExitWithOne) {
+// A failed assertion prints its report, shows the "Program Error" box when
+// there is a display, and exits with 1; without a display only the report is
+// printed. The box is pressed away from this process, as a player would: the
+// dying one shows it from a process of its own, forked, where a helper thread
+// could leave a lock held. It writes to a file, as that box process would
+// keep a pipe open if the box were never closed.
+TEST(KitAssert, ReportsShowsTheBoxAndExitsWithOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        MK_ASSERT(1 + 1 == 3);
-      },
-      ::testing::ExitedWithCode(1), "MK_ASSERT: 1 \\+ 1 == 3\nLine: [0-9]+\nFunc: .*\nFile: .*graphics_test");
+  const std::string out = TempPath("kit_assert.txt");
+  const struct {
+    const char* what;
+    bool display;
+  } cases[] = {{"with a display", true}, {"without one", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(out.c_str());
+    bool boxSeen = false;
+    std::thread helper;
+    // The dying child runs this body again up to its own statement; only this process helps.
+    const bool inChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (c.display && !inChild) helper = std::thread([&] { boxSeen = PressReturnInWindow("Program Error"); });
+    EXPECT_EXIT(
+        {
+          FILE* f = fopen(out.c_str(), "w");
+          dup2(fileno(f), 1);
+          dup2(fileno(f), 2);
+          alarm(60);  // a box nobody closes fails the test instead of hanging it
+          if (!c.display) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+          }
+          MK_ASSERT(1 + 1 == 3);
+        },
+        ::testing::ExitedWithCode(1), "");
+    if (helper.joinable()) helper.join();
+    EXPECT_EQ(boxSeen, c.display);
+    std::ifstream file(out);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(std::regex_search(text, std::regex("MK_ASSERT: 1 \\+ 1 == 3\nLine: [0-9]+\nFunc: .*\nFile: .*graphics_test")))
+        << text;
+  }
+  unlink(out.c_str());
+}
+
+TEST_F(KitSystem, GLErrorsPrintAndExitWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         dup2(2, 1);

@@ -215,8 +215,23 @@ void MKGfxPrint(unsigned id, const char* text, int x, int y, float r, float g, f
   const Font* font = FindFont(id);
   if (!font) return;
 
+  // The glyphs take the tint and transparency of the program that was
+  // current, as anything drawn in it would; they are drawn by the texture
+  // program, which has its own values (often a sprite's), put back after.
   unsigned previousMode = MKGfxCurrentRenderMode();
+  float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f}, transparency = 1.0f;
+  MKGfxReadUniform(previousMode, MK_UNIFORM_TINT_COLOR, tint);
+  MKGfxReadUniform(previousMode, MK_UNIFORM_TRANSPARENCY, &transparency);
   MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  float ownTint[4] = {1.0f, 1.0f, 1.0f, 1.0f}, ownTransparency = 1.0f;
+  MKGfxReadUniform(MK_RENDER_MODE_TEXTURE, MK_UNIFORM_TINT_COLOR, ownTint);
+  MKGfxReadUniform(MK_RENDER_MODE_TEXTURE, MK_UNIFORM_TRANSPARENCY, &ownTransparency);
+  MKGfxSetTintColor(tint[0], tint[1], tint[2], tint[3]);
+  MKGfxSetTransparency(transparency);
+  // A fresh viewport and the view of the camera as it is now: selecting the
+  // mode that is already current uploads nothing, so after a camera move or
+  // a viewport change the program would still hold the old ones.
+  SetProjectionAndViewMatrices();
   GLint previousTexture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
   GLint offsetLoc = MKGfxUniformLocation(MK_UNIFORM_TEXTURE_OFFSET);
@@ -241,6 +256,8 @@ void MKGfxPrint(unsigned id, const char* text, int x, int y, float r, float g, f
   DrawGlyphs(font, text, x, y);
 
   if (!blending) glDisable(GL_BLEND);
+  MKGfxSetTintColor(ownTint[0], ownTint[1], ownTint[2], ownTint[3]);
+  MKGfxSetTransparency(ownTransparency);
   glBindTexture(GL_TEXTURE_2D, (GLuint)previousTexture);
   if (offsetLoc >= 0) glUniform2f(offsetLoc, previousOffset[0], previousOffset[1]);
   ResetPrintState();

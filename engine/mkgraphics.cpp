@@ -223,6 +223,14 @@ unsigned MKGfxCurrentRenderMode() { return gRenderMode; }
 int MKGfxUniformLocation(MKGfxUniform uniform) { return gLocations[gRenderMode].uniforms[uniform]; }
 int MKGfxAttribLocation(MKGfxAttrib attrib) { return gLocations[gRenderMode].attribs[attrib]; }
 
+bool MKGfxReadUniform(unsigned mode, MKGfxUniform uniform, float* out) {
+  if (mode == MK_RENDER_MODE_NONE || mode > MK_RENDER_MODE_TEXTURE || !gPrograms[mode]) return false;
+  const int loc = gLocations[mode].uniforms[uniform];
+  if (loc < 0) return false;
+  glGetUniformfv(gPrograms[mode], loc, out);
+  return true;
+}
+
 int MKGfxUniformLocation(const char* name) {
   const int known = IndexOfName(kUniformNames, name);
   if (known >= 0) return MKGfxUniformLocation(static_cast<MKGfxUniform>(known));

@@ -23,6 +23,9 @@ enum MKGfxAttrib { MK_ATTRIB_POSITION, MK_ATTRIB_COLOR, MK_ATTRIB_TEXTURE_COORDI
 // Location of a uniform / attribute in the current program; -1 when there is none.
 int MKGfxUniformLocation(MKGfxUniform uniform);
 int MKGfxAttribLocation(MKGfxAttrib attrib);
+// Reads a uniform of the program of render mode `mode` (1 or 2) into `out`
+// (as many floats as it has); false in render mode 0 or without the uniform.
+bool MKGfxReadUniform(unsigned mode, MKGfxUniform uniform, float* out);
 // The same by name: the kit's own names come from the cache, others are asked.
 int MKGfxUniformLocation(const char* name);
 int MKGfxAttribLocation(const char* name);

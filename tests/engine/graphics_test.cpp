@@ -350,30 +350,46 @@ TEST_F(KitText, GlyphsSitOnTheBaselineInTheirColour) {
   EXPECT_TRUE(ColourNear(PixelAt((float)minX + 1, -10), 255, 0, 0, 40));  // inside the stem
 }
 
-TEST_F(KitText, PrintLeavesClearedBlendIdentityWorldAndNormalView) {
-  for (unsigned mode : {MK_RENDER_MODE_TEXTURE, MK_RENDER_MODE_COLOR}) {
+// Whichever program is current, text lands where the camera of the moment
+// puts it, through a fresh viewport, in the tint of that program; afterwards
+// the blend colour is cleared, the world matrix is the identity and the view
+// and viewport are the normal ones.
+TEST_F(KitText, PrintUsesTheCurrentCameraViewportAndTint) {
+  const unsigned modes[] = {MK_RENDER_MODE_TEXTURE, MK_RENDER_MODE_COLOR};
+  for (unsigned mode : modes) {
+    SCOPED_TRACE(mode == MK_RENDER_MODE_TEXTURE ? "texture mode current" : "colour mode current");
+    MKSysFrameStart();
+    for (unsigned other : modes) {  // the other program holds a tint that would hide the text
+      MKGfxSetRenderMode(other);
+      MKGfxSetTintColor(other == mode ? 1.0f : 0.0f, 1, 1, other == mode ? 1.0f : 0.0f);
+      MKGfxSetTransparency(1.0f);
+    }
     MKGfxSetRenderMode(mode);
+    SetProjectionAndViewMatrices();
+    // The camera moves and the viewport shrinks after the mode was selected.
+    MKGfxSetCamPosition(100, 50);
+    glViewport(0, 0, 10, 10);
     MKGfxSetPosition(300, 300);
     MKGfxSetBlendColor(0.2f, 0.3f, 0.4f, 0.5f);
-    glViewport(0, 0, 10, 10);
     MKGfxPrint(font, "State", 0, 0, 0, 0, 1);
     EXPECT_EQ(MKGfxCurrentRenderMode(), mode);
     float blend[4], world[16];
     ReadUniform("uBlendColor", blend);
     ReadUniform("uWorldMatrix", world);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(blend[i], 0.0f) << mode;
-    EXPECT_EQ(world[12], 0.0f) << mode;
-    EXPECT_EQ(world[13], 0.0f) << mode;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(blend[i], 0.0f);
+    EXPECT_EQ(world[12], 0.0f);
+    EXPECT_EQ(world[13], 0.0f);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 1920);
     EXPECT_EQ(viewport[3], 1080);
+    // World point (0, 0) is 100 left of and 50 below the window centre now.
+    int blue = 0;
+    for (int x = -100; x < -20; ++x)
+      for (int y = -50; y < -25; ++y) blue += PixelAt((float)x, (float)y).b > 128;
+    EXPECT_GT(blue, 50);
+    MKGfxSetCamPosition(0, 0);
   }
-  // The text was drawn although the colour program was current.
-  bool blue = false;
-  for (int x = 0; x < 80 && !blue; ++x)
-    for (int y = 0; y < 25 && !blue; ++y) blue = PixelAt((float)x, (float)y).b > 128;
-  EXPECT_TRUE(blue);
   MKGfxPrint(font, nullptr, 0, 0, 1, 1, 1);
   MKGfxPrint(0, "no font", 0, 0, 1, 1, 1);
 }

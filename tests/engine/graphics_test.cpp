@@ -394,6 +394,42 @@ TEST_F(KitText, PrintUsesTheCurrentCameraViewportAndTint) {
   MKGfxPrint(0, "no font", 0, 0, 1, 1, 1);
 }
 
+// A font of 1-bit bitmaps (as embedded bitmaps come), 30 pixels high: every
+// printable character is a 20 x 24 frame open at the bottom and right, with
+// rows of 3 bytes, far shorter than the glyph is wide.
+std::string WriteBitmapFont() {
+  const std::string path = TempPath("kit_frames.bdf");
+  FILE* f = fopen(path.c_str(), "w");
+  fprintf(f, "STARTFONT 2.1\nFONT -kit-frames-medium-r-normal--30-300-72-72-c-220-iso8859-1\nSIZE 30 72 72\n"
+             "FONTBOUNDINGBOX 20 24 0 0\nSTARTPROPERTIES 3\nPIXEL_SIZE 30\nFONT_ASCENT 24\nFONT_DESCENT 6\n"
+             "ENDPROPERTIES\nCHARS 95\n");
+  for (int c = 32; c < 127; ++c) {
+    fprintf(f, "STARTCHAR c%d\nENCODING %d\nSWIDTH 733 0\nDWIDTH 22 0\nBBX 20 24 0 0\nBITMAP\n", c, c);
+    for (int row = 0; row < 24; ++row) fprintf(f, "%s\n", row == 0 ? "FFFFF0" : "800000");
+    fprintf(f, "ENDCHAR\n");
+  }
+  fprintf(f, "ENDFONT\n");
+  fclose(f);
+  return path;
+}
+
+TEST_F(KitText, OneBitBitmapsAreReadByTheirOwnLayout) {
+  const std::string path = WriteBitmapFont();
+  const unsigned frames = MKGfxCreateFont(path.c_str(), 30, false, false);
+  ASSERT_NE(frames, 0u);
+  MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  MKGfxPrint(frames, "A", -100, -20, 1, 0, 0);
+  const struct {
+    float x, y;
+    bool lit;
+  } pixels[] = {{-100, 3, true}, {-81, 3, true}, {-100, -20, true}, {-80, 3, false},
+                {-99, 2, false}, {-90, -10, false}, {-82, -20, false}, {-100, -21, false}};
+  for (const auto& p : pixels)
+    EXPECT_TRUE(ColourNear(PixelAt(p.x, p.y), p.lit ? 255 : 0, 0, 0, 8)) << p.x << ", " << p.y;
+  MKGfxDestroyFont(frames);
+  unlink(path.c_str());
+}
+
 TEST(KitColour, InterpolationSnapsToTheEnds) {
   const struct {
     unsigned c0, c1;

@@ -100,6 +100,8 @@ struct ProgramLocations {
 ProgramLocations gLocations[3];
 unsigned gRenderMode = 0;
 float gCamX = 0.0f, gCamY = 0.0f;
+// Set once GLEW has loaded the entry points; until then no GL call may be made.
+bool gGLReady = false;
 
 void UpdateVisibleRect() {
   gMKWinMinX = gCamX - gWidth * 0.5f;
@@ -271,6 +273,7 @@ int MKGfxInit(int width, int height) {
     MKHalt(__LINE__, __func__, __FILE__, "Mesg: fail to initialize GLEW!!");
   }
   if (!GLEW_VERSION_2_0) MKHalt(__LINE__, __func__, __FILE__, "Mesg: OpenGL 2.0 is not supported!!");
+  gGLReady = true;
   while (glGetError() != GL_NO_ERROR) {
   }  // the loader may leave a harmless error behind
   gCamX = gCamY = 0.0f;
@@ -292,6 +295,12 @@ int MKGfxInit(int width, int height) {
 }
 
 void MKGfxExit(void) {
+  // After a start that failed (no display, no context) there is nothing to
+  // release, and the GL entry points are not even loaded.
+  if (!gGLReady) {
+    PlatDestroyGLContext();
+    return;
+  }
   MKGfxReleaseFonts();
   for (int i = 0; i < 3; ++i) {
     if (!gPrograms[i]) continue;
@@ -306,6 +315,7 @@ void MKGfxExit(void) {
   }
   glUseProgram(0);
   gRenderMode = 0;
+  gGLReady = false;
   PlatDestroyGLContext();
 }
 

@@ -496,9 +496,11 @@ TEST(KitStartUp, NoDisplayMakesInitFailWithoutCrashing) {
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "x11", 1);
         fprintf(stderr, "init %d\n", MKSysInit(nullptr, 1, 1920, 1080, 0, 60, true, nullptr));
+        MKSysExit();  // closing after a failed start touches no GL
+        fprintf(stderr, "closed\n");
         _exit(0);
       },
-      ::testing::ExitedWithCode(0), "init 0");
+      ::testing::ExitedWithCode(0), "init 0\nclosed");
 }
 
 // The fatal reports go to standard output; the death tests send it to the

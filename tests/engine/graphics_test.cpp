@@ -458,6 +458,59 @@ void SendWindowEvent(Uint8 event) {
   MKSysUpdate();
 }
 
+// Queues a real key or left mouse button event (sym 0) for the pump.
+void PushInput(SDL_Keycode sym, bool down) {
+  SDL_Event e = {};
+  if (sym) {
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+  } else {
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.button = SDL_BUTTON_LEFT;
+  }
+  SDL_PushEvent(&e);
+}
+
+// The keys and the button the game reads, from real SDL events through the
+// pump to the codes the game asks for; and a press let go within one frame
+// counts once, down in one update and up in the next.
+TEST_F(KitSystem, RealEventsGiveTheCodesTheGameReads) {
+  MKSysUpdate();
+  MKInputUpdate();
+  const struct {
+    SDL_Keycode sym;
+    unsigned code;
+  } inputs[] = {{SDLK_a, 65},      {SDLK_d, 68},       {SDLK_LEFT, 37}, {SDLK_RIGHT, 39}, {SDLK_LSHIFT, 160},
+                {SDLK_RSHIFT, 161}, {SDLK_ESCAPE, 27}, {SDLK_v, 86},    {0, 1}};
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.code);
+    PushInput(in.sym, true);
+    MKSysUpdate();
+    MKInputUpdate();
+    EXPECT_EQ(MKInputCheckTriggered(in.code), 1);
+    EXPECT_TRUE(PlatIsKeyHeld((int)in.code));
+    if (in.code == 160 || in.code == 161) {
+      EXPECT_EQ(MKInputCheckCurr(16), 1);  // either Shift
+    }
+    PushInput(in.sym, false);
+    MKSysUpdate();
+    MKInputUpdate();
+    EXPECT_EQ(MKInputCheckReleased(in.code), 1);
+
+    PushInput(in.sym, true);  // both within one frame
+    PushInput(in.sym, false);
+    MKSysUpdate();
+    MKInputUpdate();
+    EXPECT_EQ(MKInputCheckTriggered(in.code), 1);
+    EXPECT_TRUE(PlatIsKeyHeld((int)in.code));
+    MKInputUpdate();
+    EXPECT_EQ(MKInputCheckReleased(in.code), 1);
+    EXPECT_FALSE(PlatIsKeyHeld((int)in.code));
+  }
+}
+
 TEST_F(KitSystem, FocusEventsSetTheActiveFlag) {
   MKSysUpdate();  // let the window system's own events go first
   SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);

@@ -47,7 +47,18 @@ void MKSysReset(void) {
   MKInputReset();
 }
 
-void MKSysUpdate(void) { PlatPumpEvents(); }
+void MKSysUpdate(void) {
+  PlatPumpEvents();
+  // A window resized from outside (no window manager, or a tiling one) keeps
+  // its logical size: the picture is scaled to the new client area, and the
+  // cursor with it, as in full screen. Full screen keeps the screen's scale.
+  int width = 0, height = 0;
+  if (PlatTakeWindowResize(&width, &height) && !PlatIsFullScreen() && width > 0 && height > 0 &&
+      MKGetWindowWidth() > 0 && MKGetWindowHeight() > 0) {
+    gScaleX = (float)width / (float)MKGetWindowWidth();
+    gScaleY = (float)height / (float)MKGetWindowHeight();
+  }
+}
 
 void MKSysExit(void) {
   MKGfxExit();

@@ -52,6 +52,10 @@ double gNextFrameTime = kDefaultFrameTime;
 
 std::string gCapturePath;
 
+// Client size reported by the last size change not yet taken.
+bool gResized = false;
+int gClientWidth = 0, gClientHeight = 0;
+
 int VirtualKeyFromEvent(const SDL_Keysym& key) {
   SDL_Keycode k = key.sym;
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
@@ -150,6 +154,11 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       gWindowExists = false;
       if (gWindow) SDL_HideWindow(gWindow);
       break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      gResized = true;
+      gClientWidth = e.data1;
+      gClientHeight = e.data2;
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: gMKSysAppActive = 1; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: gMKSysAppActive = 0; break;
     default: break;
@@ -243,6 +252,11 @@ void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy) {
   PlatGetScreenSize(&sw, &sh);
   if (!gWindow) return;
   if (on && gFullScreenAllowed) {
+    // The window is first made as large as the screen itself: without a
+    // window manager the full-screen request alone leaves the X window at
+    // its old size while the picture is scaled to the screen, cut off.
+    SDL_SetWindowPosition(gWindow, 0, 0);
+    SDL_SetWindowSize(gWindow, sw, sh);
     SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     *sx = (float)sw / (float)width;
     *sy = (float)sh / (float)height;
@@ -316,6 +330,18 @@ void PlatPumpEvents() {
         break;
     }
   }
+}
+
+bool PlatIsFullScreen() {
+  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool PlatTakeWindowResize(int* width, int* height) {
+  if (!gResized) return false;
+  gResized = false;
+  *width = gClientWidth;
+  *height = gClientHeight;
+  return true;
 }
 
 // ---- counter ---------------------------------------------------------------------

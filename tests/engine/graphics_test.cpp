@@ -69,6 +69,33 @@ TEST_F(ColourProgram, BlendColourTintAndTransparency) {
   }
 }
 
+// Over a grey background the three blend modes give three different pixels.
+TEST_F(ColourProgram, BlendModesAreToldApartOverAGreyBackground) {
+  const struct {
+    unsigned mode;
+    int r, g, b;
+  } cases[] = {
+      {MK_BLEND_MODE_NONE, 255, 0, 0},     // the half-transparent red as it is
+      {MK_BLEND_MODE_BLEND, 191, 64, 64},  // half red, half grey
+      {MK_BLEND_MODE_ADD, 255, 128, 128},  // half red added to the grey
+  };
+  MKGfxVertexList* grey = MakeQuad(1920, 1080, 0xFF808080u);
+  MKGfxVertexList* red = MakeQuad(40, 40, 0x80FF0000u);
+  MKGfxSetBlendMode(MK_BLEND_MODE_NONE);
+  MKGfxMeshDraw(grey, MK_MESH_DRAW_TRIANGLES);
+  int x = -300;
+  for (const auto& c : cases) {
+    MKGfxSetBlendMode(c.mode);
+    MKGfxSetPosition((float)x, 0);
+    MKGfxMeshDraw(red, MK_MESH_DRAW_TRIANGLES);
+    EXPECT_TRUE(ColourNear(PixelAt((float)x, 0), c.r, c.g, c.b)) << c.mode;
+    x += 300;
+  }
+  MKGfxSetBlendMode(MK_BLEND_MODE_NONE);
+  MKGfxMeshFree(grey);
+  MKGfxMeshFree(red);
+}
+
 TEST_F(ColourProgram, VertexColourWordsUploadAsFloats) {
   MKGfxVertexAdd(0, 0, kGreen, 0, 0);
   MKGfxVertexAdd(0, 0, 0x80FF0000u, 0, 0);
@@ -509,6 +536,101 @@ TEST_F(KitSystem, RealEventsGiveTheCodesTheGameReads) {
     EXPECT_EQ(MKInputCheckReleased(in.code), 1);
     EXPECT_FALSE(PlatIsKeyHeld((int)in.code));
   }
+}
+
+// Pumps events until the screen scale is (sx, sy), for up to two seconds.
+bool WaitForScale(float sx, float sy) {
+  for (int i = 0; i < 100; ++i) {
+    MKSysUpdate();
+    float x = 0, y = 0;
+    MKSysGetScreenScale(&x, &y);
+    if (x == sx && y == sy) return true;
+    SDL_Delay(20);
+  }
+  return false;
+}
+
+// A window resized from outside keeps its logical 1920 x 1080: the picture
+// follows the real client area (viewport and view), and so does the cursor.
+TEST_F(KitSystem, AResizedWindowScalesThePictureAndTheCursor) {
+  SDL_Window* window = (SDL_Window*)MKSysGetWindowHandle();
+  SDL_SetWindowSize(window, 1440, 810);
+  ASSERT_TRUE(WaitForScale(0.75f, 0.75f));
+  MKSysFrameStart();
+  MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
+  SetProjectionAndViewMatrices();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 1440);
+  EXPECT_EQ(viewport[3], 810);
+  MKGfxVertexList* quad = MakeQuad(8, 8, kGreen);
+  MKGfxSetPosition(956, 536);  // the top-right corner of the world
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  MKGfxMeshFree(quad);
+  unsigned char p[4] = {0, 0, 0, 0};
+  glReadPixels(1439, 809, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  EXPECT_TRUE(ColourNear(Rgba{p[0], p[1], p[2], p[3]}, 0, 255, 0));
+  SDL_WarpMouseInWindow(window, 720, 405);
+  MKSysUpdate();
+  MKInputUpdate();
+  int x = 0, y = 0;
+  MKInputGetCursorPosition(&x, &y);
+  EXPECT_EQ(x, 960);
+  EXPECT_EQ(y, 540);
+  SDL_SetWindowSize(window, 1920, 1080);
+  EXPECT_TRUE(WaitForScale(1.0f, 1.0f));
+}
+
+// Full screen at another scale than 1: a 1440 x 810 window on the 1920 x 1080
+// screen (scale 1.3333334), in a process of its own. The world's corners land
+// on the screen's corners and the cursor is given back in window pixels.
+// Run in a process of its own: prints what it finds on the error stream.
+void ScaledFullScreen() {
+  if (!MKSysInit(nullptr, 1, 1440, 810, 0, 60, false, nullptr)) _exit(2);
+  MKToogleFullScreen(true);
+  int w = 0, h = 0;
+  for (int i = 0; i < 100 && w != 1920; ++i) {
+    MKSysUpdate();
+    SDL_GetWindowSize((SDL_Window*)MKSysGetWindowHandle(), &w, &h);
+    SDL_Delay(20);
+  }
+  for (int frame = 0; frame < 3; ++frame) {  // frames presented, so the driver takes the new size
+    MKSysFrameStart();
+    MKGfxEnd();
+    MKSysUpdate();
+  }
+  float sx = 0, sy = 0;
+  MKSysGetScreenScale(&sx, &sy);
+  PlatUseScriptedInput(true);
+  PlatSetCursor(1000, 500);
+  MKInputUpdate();
+  int cx = 0, cy = 0;
+  MKInputGetCursorPosition(&cx, &cy);
+  MKGfxSetBackgroundColor(0, 0, 0);
+  MKSysFrameStart();
+  MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
+  SetProjectionAndViewMatrices();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  MKGfxTriAdd(-3, -3, kGreen, 0, 0, 3, -3, kGreen, 0, 0, 3, 3, kGreen, 0, 0);
+  MKGfxTriAdd(-3, -3, kGreen, 0, 0, 3, 3, kGreen, 0, 0, -3, 3, kGreen, 0, 0);
+  MKGfxVertexList* quad = MKGfxMeshEnd();
+  for (float corner : {1.0f, -1.0f}) {  // top-right, then bottom-left
+    MKGfxSetPosition(corner * 717, corner * 402);
+    MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  }
+  unsigned char tr[4], bl[4];
+  glReadPixels(1919, 1079, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, tr);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bl);
+  fprintf(stderr, "window %dx%d scale %.7f %.7f cursor %d %d viewport %dx%d corners %d %d\n", w, h, sx, sy,
+          cx, cy, viewport[2], viewport[3], tr[1], bl[1]);
+  _exit(0);
+}
+
+TEST(KitScale, FullScreenAtAnotherScale) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ScaledFullScreen(), ::testing::ExitedWithCode(0),
+              "window 1920x1080 scale 1.3333334 1.3333334 cursor 750 375 viewport 1920x1080 corners 255 255");
 }
 
 TEST_F(KitSystem, FocusEventsSetTheActiveFlag) {

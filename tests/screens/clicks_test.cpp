@@ -3,11 +3,14 @@
 // and let go within one frame; a press held across a change does not act on
 // the new screen; and the buttons no other test presses.
 
+#include <SDL.h>
+
 #include "ecs/componentmanager.h"
 #include "ecs/gamestate.h"
 #include "screenplay.h"
 #include "systems/audiosystem.h"
 #include "systems/vormsystem.h"
+#include "mk.h"
 
 namespace {
 
@@ -119,6 +122,32 @@ TEST_F(Clicks, MuteTogglesTheSound) {
     for (bool muted : {true, false}) {
         Press("MuteButton");
         EXPECT_EQ(audio->muted, muted);
+    }
+}
+
+// A window made smaller from outside (restored, or tiled by a window
+// manager) shows the whole picture scaled down, and a click lands on the
+// button it is seen on: Return To Main Menu, not the Restart that the same
+// window pixel held at full size.
+TEST_F(Clicks, AResizedWindowIsClickedWhereItIsSeen) {
+    GoTo(Pause);
+    SDL_Window* window = static_cast<SDL_Window*>(MKSysGetWindowHandle());
+    SDL_SetWindowSize(window, 1440, 810);
+    float sx = 0, sy = 0;
+    for (int i = 0; i < 100 && sx != 0.75f; ++i) {
+        game.Step(1);
+        MKSysGetScreenScale(&sx, &sy);
+    }
+    ASSERT_EQ(sx, 0.75f);
+    int x = 0, y = 0;
+    Centre("PauseReturnToMainButton", &x, &y);
+    game.Click(x * 3 / 4, y * 3 / 4);
+    game.Step(2);
+    EXPECT_EQ(currentState, Confirmation) << GameStateName(currentState);
+    SDL_SetWindowSize(window, 1920, 1080);
+    for (int i = 0; i < 100 && sx != 1.0f; ++i) {
+        game.Step(1);
+        MKSysGetScreenScale(&sx, &sy);
     }
 }
 

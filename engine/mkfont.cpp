@@ -38,9 +38,16 @@ struct Font {
 
 std::vector<Font*> gFonts;  // font id = index + 1
 
-// Liberation Sans stands in for the face asked for; the weight and slant pick
-// the matching file next to the regular one when it is installed.
-std::string FontFile(bool bold, bool italic) {
+// Liberation Sans stands in for the face asked for, unless the face names a
+// font file; the weight and slant pick the matching file next to the regular
+// one when it is installed.
+std::string FontFile(const char* face, bool bold, bool italic) {
+  if (face && strchr(face, '/')) {
+    if (FILE* f = fopen(face, "rb")) {
+      fclose(f);
+      return face;
+    }
+  }
   std::string path = VORMS_TEXT_FONT;
   const char* style = bold ? (italic ? "BoldItalic" : "Bold") : (italic ? "Italic" : nullptr);
   size_t at = path.rfind("Regular");
@@ -52,6 +59,22 @@ std::string FontFile(bool bold, bool italic) {
     }
   }
   return path;
+}
+
+// Coverage (0..255) of pixel x in one row of a glyph bitmap, read by the
+// bitmap's own layout: embedded bitmaps may come 1, 2 or 4 bits to a pixel,
+// or in colour, with rows far shorter than the glyph is wide.
+unsigned char Coverage(const FT_Bitmap& bm, const unsigned char* row, int x) {
+  switch (bm.pixel_mode) {
+    case FT_PIXEL_MODE_MONO: return (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+    case FT_PIXEL_MODE_GRAY2: return (unsigned char)(((row[x >> 2] >> (6 - 2 * (x & 3))) & 3) * 85);
+    case FT_PIXEL_MODE_GRAY4: return (unsigned char)(((row[x >> 1] >> (4 - 4 * (x & 1))) & 15) * 17);
+    case FT_PIXEL_MODE_GRAY:
+      if (bm.num_grays > 1 && bm.num_grays != 256) return (unsigned char)(row[x] * 255 / (bm.num_grays - 1));
+      return row[x];
+    case FT_PIXEL_MODE_BGRA: return row[x * 4 + 3];
+    default: return 0;  // sub-pixel layouts are not asked for
+  }
 }
 
 // Renders every glyph and packs the bitmaps into rows of an RGBA atlas
@@ -84,13 +107,13 @@ bool BuildAtlas(FT_Face face, Font* font) {
     b.x = penX;
     b.y = penY;
     b.coverage.resize((size_t)g.width * g.height);
-    for (int y = 0; y < g.height; ++y)
-      for (int x = 0; x < g.width; ++x) {
-        unsigned char c = bm.buffer[y * bm.pitch + x];
-        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-          c = (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
-        b.coverage[(size_t)y * g.width + x] = c;
-      }
+    // The top row; a negative pitch means the rows are stored bottom first.
+    const unsigned char* top =
+        bm.pitch < 0 ? bm.buffer + (ptrdiff_t)(-bm.pitch) * (g.height - 1) : bm.buffer;
+    for (int y = 0; y < g.height; ++y) {
+      const unsigned char* row = top + (ptrdiff_t)bm.pitch * y;
+      for (int x = 0; x < g.width; ++x) b.coverage[(size_t)y * g.width + x] = Coverage(bm, row, x);
+    }
     penX += g.width + 1;
     if (g.height > rowHeight) rowHeight = g.height;
   }
@@ -173,7 +196,7 @@ unsigned MKGfxCreateFont(const char* faceName, int size, bool bold, bool italic)
   FT_Library library;
   if (FT_Init_FreeType(&library)) return 0;
   FT_Face face;
-  std::string file = FontFile(bold, italic);
+  std::string file = FontFile(faceName, bold, italic);
   unsigned id = 0;
   if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
     // The size is the character height without internal leading: the em size.
@@ -216,8 +239,23 @@ void MKGfxPrint(unsigned id, const char* text, int x, int y, float r, float g, f
   const Font* font = FindFont(id);
   if (!font) return;
 
+  // The glyphs take the tint and transparency of the program that was
+  // current, as anything drawn in it would; they are drawn by the texture
+  // program, which has its own values (often a sprite's), put back after.
   unsigned previousMode = MKGfxCurrentRenderMode();
+  float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f}, transparency = 1.0f;
+  MKGfxReadUniform(previousMode, MK_UNIFORM_TINT_COLOR, tint);
+  MKGfxReadUniform(previousMode, MK_UNIFORM_TRANSPARENCY, &transparency);
   MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  float ownTint[4] = {1.0f, 1.0f, 1.0f, 1.0f}, ownTransparency = 1.0f;
+  MKGfxReadUniform(MK_RENDER_MODE_TEXTURE, MK_UNIFORM_TINT_COLOR, ownTint);
+  MKGfxReadUniform(MK_RENDER_MODE_TEXTURE, MK_UNIFORM_TRANSPARENCY, &ownTransparency);
+  MKGfxSetTintColor(tint[0], tint[1], tint[2], tint[3]);
+  MKGfxSetTransparency(transparency);
+  // A fresh viewport and the view of the camera as it is now: selecting the
+  // mode that is already current uploads nothing, so after a camera move or
+  // a viewport change the program would still hold the old ones.
+  SetProjectionAndViewMatrices();
   GLint previousTexture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
   GLint offsetLoc = MKGfxUniformLocation(MK_UNIFORM_TEXTURE_OFFSET);
@@ -242,6 +280,8 @@ void MKGfxPrint(unsigned id, const char* text, int x, int y, float r, float g, f
   DrawGlyphs(font, text, x, y);
 
   if (!blending) glDisable(GL_BLEND);
+  MKGfxSetTintColor(ownTint[0], ownTint[1], ownTint[2], ownTint[3]);
+  MKGfxSetTransparency(ownTransparency);
   glBindTexture(GL_TEXTURE_2D, (GLuint)previousTexture);
   if (offsetLoc >= 0) glUniform2f(offsetLoc, previousOffset[0], previousOffset[1]);
   ResetPrintState();

@@ -117,6 +117,8 @@ struct ProgramLocations {
 ProgramLocations gLocations[kProgramCount];
 unsigned gRenderMode = 0;
 float gCamX = 0.0f, gCamY = 0.0f;
+// Set once GLEW has loaded the entry points; until then no GL call may be made.
+bool gGLReady = false;
 
 void UpdateVisibleRect() {
   gMKWinMinX = gCamX - gWidth * 0.5f;
@@ -211,6 +213,9 @@ void MKHalt(int line, const char* func, const char* file, const char* message) {
 void MKAssertFail(const char* condition, int line, const char* func, const char* file) {
   printf("MK_ASSERT: %s\nLine: %d\nFunc: %s\nFile: %s\n", condition, line, func, file);
   fflush(stdout);
+  // The player sees why the game is about to end (the line alone goes to a
+  // console that is usually not there).
+  PlatShowErrorBox("Program Error", "Program Must Exit!");
   exit(1);
 }
 
@@ -236,6 +241,14 @@ unsigned MKGfxCurrentRenderMode() { return gRenderMode; }
 
 int MKGfxUniformLocation(MKGfxUniform uniform) { return gLocations[gRenderMode].uniforms[uniform]; }
 int MKGfxAttribLocation(MKGfxAttrib attrib) { return gLocations[gRenderMode].attribs[attrib]; }
+
+bool MKGfxReadUniform(unsigned mode, MKGfxUniform uniform, float* out) {
+  if (mode == MK_RENDER_MODE_NONE || mode > MK_RENDER_MODE_TEXTURE || !gPrograms[mode]) return false;
+  const int loc = gLocations[mode].uniforms[uniform];
+  if (loc < 0) return false;
+  glGetUniformfv(gPrograms[mode], loc, out);
+  return true;
+}
 
 int MKGfxUniformLocation(const char* name) {
   const int known = IndexOfName(kUniformNames, name);
@@ -277,6 +290,7 @@ int MKGfxInit(int width, int height) {
     MKHalt(__LINE__, __func__, __FILE__, "Mesg: fail to initialize GLEW!!");
   }
   if (!GLEW_VERSION_2_0) MKHalt(__LINE__, __func__, __FILE__, "Mesg: OpenGL 2.0 is not supported!!");
+  gGLReady = true;
   while (glGetError() != GL_NO_ERROR) {
   }  // the loader may leave a harmless error behind
   gCamX = gCamY = 0.0f;
@@ -299,6 +313,12 @@ int MKGfxInit(int width, int height) {
 }
 
 void MKGfxExit(void) {
+  // After a start that failed (no display, no context) there is nothing to
+  // release, and the GL entry points are not even loaded.
+  if (!gGLReady) {
+    PlatDestroyGLContext();
+    return;
+  }
   MKGfxReleaseFonts();
   for (int i = 0; i < kProgramCount; ++i) {
     if (!gPrograms[i]) continue;
@@ -313,6 +333,7 @@ void MKGfxExit(void) {
   }
   glUseProgram(0);
   gRenderMode = 0;
+  gGLReady = false;
   PlatDestroyGLContext();
 }
 

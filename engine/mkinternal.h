@@ -23,6 +23,9 @@ enum MKGfxAttrib { MK_ATTRIB_POSITION, MK_ATTRIB_COLOR, MK_ATTRIB_TEXTURE_COORDI
 // Location of a uniform / attribute in the current program; -1 when there is none.
 int MKGfxUniformLocation(MKGfxUniform uniform);
 int MKGfxAttribLocation(MKGfxAttrib attrib);
+// Reads a uniform of the program of render mode `mode` (1 or 2) into `out`
+// (as many floats as it has); false in render mode 0 or without the uniform.
+bool MKGfxReadUniform(unsigned mode, MKGfxUniform uniform, float* out);
 // The same by name: the kit's own names come from the cache, others are asked.
 int MKGfxUniformLocation(const char* name);
 int MKGfxAttribLocation(const char* name);
@@ -32,10 +35,6 @@ void MKGfxUploadView(float sx, float sy);
 void MKGfxMeshClearBuild();
 // Releases the kit's fonts; called when the graphics close.
 void MKGfxReleaseFonts();
-// Decodes an image file to width x height RGBA pixels (top row first), or null
-// when it does not load; free the pixels with MKImageFree.
-unsigned char* MKImageLoad(const char* path, int* width, int* height);
-void MKImageFree(unsigned char* pixels);
 // Draw recording (mkrecord.h): called right before a textured draw.
 struct MKGfxVertexList;
 bool MKGfxRecording();

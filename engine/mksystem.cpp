@@ -6,6 +6,7 @@
 #include "mkgraphics.h"
 #include "mkinput.h"
 #include "mkinternal.h"
+#include "mkpng.h"
 #include "platform.h"
 
 int gMKSysAppActive = 0;
@@ -48,7 +49,18 @@ void MKSysReset(void) {
   MKInputReset();
 }
 
-void MKSysUpdate(void) { PlatPumpEvents(); }
+void MKSysUpdate(void) {
+  PlatPumpEvents();
+  // A window resized from outside (no window manager, or a tiling one) keeps
+  // its logical size: the picture is scaled to the new client area, and the
+  // cursor with it, as in full screen. Full screen keeps the screen's scale.
+  int width = 0, height = 0;
+  if (PlatTakeWindowResize(&width, &height) && !PlatIsFullScreen() && width > 0 && height > 0 &&
+      MKGetWindowWidth() > 0 && MKGetWindowHeight() > 0) {
+    gScaleX = (float)width / (float)MKGetWindowWidth();
+    gScaleY = (float)height / (float)MKGetWindowHeight();
+  }
+}
 
 void MKSysExit(void) {
   MKGfxExit();
@@ -71,15 +83,14 @@ MKWindowHandle MKSysGetWindowHandle(void) { return PlatGetWindow(); }
 void MKSysSetWindowTitle(const char* title) { PlatSetWindowTitle(title); }
 
 int MKSysSetWindowIcon(const char* path) {
-  int width = 0, height = 0;
-  unsigned char* pixels = MKImageLoad(path, &width, &height);
-  if (!pixels) {
+  // The icon is a picture file like any other: decoded by the PNG reader, and
+  // kept small (task bars show a few dozen pixels).
+  MKPngImage image;
+  if (!path || !MKPngDecodeFile(path, 1024, &image)) {
     printf("Window icon: %s did not load; the window has no icon\n", path ? path : "(none)");
     return 0;
   }
-  const bool set = PlatSetWindowIcon(pixels, width, height);
-  MKImageFree(pixels);
-  return set ? 1 : 0;
+  return PlatSetWindowIcon(image.pixels.data(), image.width, image.height) ? 1 : 0;
 }
 
 int MKSysDoesWindowExist(void) { return PlatWindowExists() ? 1 : 0; }

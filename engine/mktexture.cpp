@@ -1,4 +1,4 @@
-// Textures: image files decoded with stb_image, or raw RGBA pixels.
+// Textures: PNG files decoded with libpng, or raw RGBA pixels.
 #include "mktexture.h"
 
 #include <GL/glew.h>
@@ -8,18 +8,7 @@
 
 #include "mkgraphics.h"
 #include "mkinternal.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "mkpng.h"
 
 namespace {
 
@@ -90,20 +79,24 @@ float FoldOffset(float offset) {
 
 MKGfxTexture* MKGfxTextureLoad(const char* path) {
   if (!path || strlen(path) >= kMaxPath) return nullptr;
-  int width = 0, height = 0, channels = 0;
-  unsigned char* pixels = stbi_load(path, &width, &height, &channels, 4);
-  if (!pixels) return nullptr;
-  MKGfxTexture* texture = MakeTexture(pixels, width, height, path);
-  stbi_image_free(pixels);
+  // Only PNG is read (every picture of the game is one); anything else, and a
+  // picture larger than the driver's largest texture, gives null like a file
+  // that cannot be decoded.
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  MKPngImage image;
+  if (!MKPngDecodeFile(path, largest, &image)) return nullptr;
+  MKGfxTexture* texture = MakeTexture(image.pixels.data(), image.width, image.height, path);
+  // The driver may still refuse the upload (out of memory); that picture did
+  // not load either, and no error is left behind for a later check to halt on.
+  if (glGetError() != GL_NO_ERROR) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    MKGfxTextureUnload(texture);
+    return nullptr;
+  }
   return texture;
 }
-
-unsigned char* MKImageLoad(const char* path, int* width, int* height) {
-  int channels = 0;
-  return path ? stbi_load(path, width, height, &channels, 4) : nullptr;
-}
-
-void MKImageFree(unsigned char* pixels) { stbi_image_free(pixels); }
 
 MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;

@@ -21,7 +21,8 @@ typedef struct MKGfxTexture {
 
 MK_EXTERN_C_BEGIN
 
-// Null when the path has 256+ characters or the file cannot be decoded.
+// Null when the path has 256+ characters, or the file is not a PNG that can
+// be decoded within the driver's largest texture size.
 MK_API MKGfxTexture* MKGfxTextureLoad(const char* path);
 // width x height pixels of 4 bytes (red, green, blue, alpha), first row first.
 MK_API MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height);

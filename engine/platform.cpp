@@ -28,9 +28,17 @@ bool gWindowExists = false;
 bool gStartHidden = false;
 bool gFullScreenAllowed = true;
 
-// Key-state bytes in virtual-key numbering, as the events left them.
-unsigned char gRealKeys[256];
-unsigned char gScriptKeys[256];
+// Key-state bytes in virtual-key numbering, as the events left them, with
+// what is needed so that a press let go before input took its snapshot
+// still counts: such a key shows as down in that snapshot (and to the live
+// query until the next one), then up in the next.
+struct KeyBoard {
+  unsigned char keys[256];
+  bool unseenPress[256];  // went down since the last snapshot
+  bool tapped[256];       // and came up again before it
+  bool tapShown[256];     // the last snapshot showed a tap as down
+};
+KeyBoard gReal, gScript;
 int gScriptCursorX = 0, gScriptCursorY = 0;
 bool gScripted = false;
 int gCursorCount = 0;
@@ -43,6 +51,10 @@ const double kDefaultFrameTime = 1.0 / 60.0;
 double gNextFrameTime = kDefaultFrameTime;
 
 std::string gCapturePath;
+
+// Client size reported by the last size change not yet taken.
+bool gResized = false;
+int gClientWidth = 0, gClientHeight = 0;
 
 int VirtualKeyFromEvent(const SDL_Keysym& key) {
   SDL_Keycode k = key.sym;
@@ -123,10 +135,14 @@ void UpdateGenericModifiers(unsigned char* keys) {
   }
 }
 
-void SetKeyState(unsigned char* keys, int vk, bool down) {
+void SetKeyState(KeyBoard& board, int vk, bool down) {
   vk &= 0xFF;
   if (vk == 0) return;
+  unsigned char* keys = board.keys;
   unsigned char& b = keys[vk];
+  const bool wasDown = (b & 0x80) != 0;
+  if (down && !wasDown) board.unseenPress[vk] = true;
+  if (!down && wasDown && board.unseenPress[vk]) board.tapped[vk] = true;
   if (down && !(b & 0x80)) b ^= 0x01;  // toggle bit flips on each press
   b = (unsigned char)((b & 0x01) | (down ? 0x80 : 0));
   if (vk >= PLAT_VK_LSHIFT && vk <= PLAT_VK_RMENU) UpdateGenericModifiers(keys);
@@ -137,6 +153,11 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE:
       gWindowExists = false;
       if (gWindow) SDL_HideWindow(gWindow);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      gResized = true;
+      gClientWidth = e.data1;
+      gClientHeight = e.data2;
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: gMKSysAppActive = 1; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: gMKSysAppActive = 0; break;
@@ -194,7 +215,7 @@ bool PlatOpenWindow(int width, int height) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  memset(gRealKeys, 0, sizeof(gRealKeys));
+  memset(&gReal, 0, sizeof(gReal));
   gCursorCount = 0;
   gWindowExists = true;
   gMKSysAppActive = gStartHidden ? 0 : 1;
@@ -242,6 +263,11 @@ void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy) {
   PlatGetScreenSize(&sw, &sh);
   if (!gWindow) return;
   if (on && gFullScreenAllowed) {
+    // The window is first made as large as the screen itself: without a
+    // window manager the full-screen request alone leaves the X window at
+    // its old size while the picture is scaled to the screen, cut off.
+    SDL_SetWindowPosition(gWindow, 0, 0);
+    SDL_SetWindowSize(gWindow, sw, sh);
     SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     *sx = (float)sw / (float)width;
     *sy = (float)sh / (float)height;
@@ -287,6 +313,11 @@ void PlatSwapBuffers() {
 
 void PlatSetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
 
+void PlatShowErrorBox(const char* title, const char* text) {
+  const bool display = SDL_WasInit(SDL_INIT_VIDEO) || getenv("DISPLAY") || getenv("WAYLAND_DISPLAY");
+  if (display) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
 void PlatPumpEvents() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e;
@@ -300,17 +331,28 @@ void PlatPumpEvents() {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        SetKeyState(gRealKeys, VirtualKeyFromEvent(e.key.keysym), e.type == SDL_KEYDOWN);
+        SetKeyState(gReal, VirtualKeyFromEvent(e.key.keysym), e.type == SDL_KEYDOWN);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        SetKeyState(gRealKeys, VirtualKeyFromButton(e.button.button),
-                    e.type == SDL_MOUSEBUTTONDOWN);
+        SetKeyState(gReal, VirtualKeyFromButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
         break;
       default:
         break;
     }
   }
+}
+
+bool PlatIsFullScreen() {
+  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool PlatTakeWindowResize(int* width, int* height) {
+  if (!gResized) return false;
+  gResized = false;
+  *width = gClientWidth;
+  *height = gClientHeight;
+  return true;
 }
 
 // ---- counter ---------------------------------------------------------------------
@@ -333,12 +375,19 @@ bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* f
 // ---- input -------------------------------------------------------------------------
 
 void PlatGetKeyStates(unsigned char states[256]) {
-  memcpy(states, gScripted ? gScriptKeys : gRealKeys, 256);
+  KeyBoard& board = gScripted ? gScript : gReal;
+  memcpy(states, board.keys, 256);
+  for (int vk = 0; vk < 256; ++vk) {
+    board.tapShown[vk] = board.tapped[vk] && !(board.keys[vk] & 0x80);
+    if (board.tapShown[vk]) states[vk] |= 0x80;
+    board.tapped[vk] = board.unseenPress[vk] = false;
+  }
+  UpdateGenericModifiers(states);
 }
 
 bool PlatIsKeyHeld(int vk) {
-  const unsigned char* keys = gScripted ? gScriptKeys : gRealKeys;
-  return (keys[vk & 0xFF] & 0x80) != 0;
+  const KeyBoard& board = gScripted ? gScript : gReal;
+  return (board.keys[vk & 0xFF] & 0x80) != 0 || board.tapShown[vk & 0xFF];
 }
 
 void PlatGetCursor(int* x, int* y) {
@@ -375,11 +424,11 @@ void PlatSetNextFrameTime(double seconds) { gNextFrameTime = seconds; }
 
 void PlatUseScriptedInput(bool on) {
   gScripted = on;
-  memset(gScriptKeys, 0, sizeof(gScriptKeys));
+  memset(&gScript, 0, sizeof(gScript));
   gScriptCursorX = gScriptCursorY = 0;
 }
 
-void PlatSetKey(int vk, bool down) { SetKeyState(gScriptKeys, vk, down); }
+void PlatSetKey(int vk, bool down) { SetKeyState(gScript, vk, down); }
 
 void PlatSetCursor(int x, int y) {
   gScriptCursorX = x;

@@ -41,6 +41,14 @@ void PlatSwapBuffers();
 void PlatSetSwapInterval(int interval);
 // Dispatches every pending event without blocking.
 void PlatPumpEvents();
+// True once after the window's client area changed size (resized from
+// outside, or by a full-screen switch), with the new size.
+bool PlatTakeWindowResize(int* width, int* height);
+// True while the window is in full screen (not merely asked to be).
+bool PlatIsFullScreen();
+// A modal error box with an OK button and no owner window, when there is a
+// display to show it on; returns once it is closed (at once without one).
+void PlatShowErrorBox(const char* title, const char* text);
 
 // ---- counter ------------------------------------------------------------
 uint64_t PlatGetCounter();

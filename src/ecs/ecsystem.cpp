@@ -150,11 +150,17 @@ void ECSystem::Initialize() {
     Register(confirmation, "ConfirmationScreen");  // 27
 
     // Where the help and credits screens lead when left, and the loser the
-    // win screen's pictures are laid out for.
-    gameStateManager->hooks.setHelpReturnState = [help](int state) { help->returnState = state; };
-    gameStateManager->hooks.setCreditsReturnState = [credits](int state) { credits->returnState = state; };
-    gameStateManager->hooks.shownLosingPlayer = [winScreen] { return winScreen->shownLosingPlayer; };
-    gameStateManager->hooks.setShownLosingPlayer = [winScreen](int player) { winScreen->shownLosingPlayer = player; };
+    // win screen's pictures are laid out for. A system that could not be
+    // created was skipped; its hooks stay empty, so its steps are skipped too.
+    if (help) gameStateManager->hooks.setHelpReturnState = [help](int state) { help->returnState = state; };
+    if (credits)
+        gameStateManager->hooks.setCreditsReturnState = [credits](int state) { credits->returnState = state; };
+    if (winScreen) {
+        gameStateManager->hooks.shownLosingPlayer = [winScreen] { return winScreen->shownLosingPlayer; };
+        gameStateManager->hooks.setShownLosingPlayer = [winScreen](int player) {
+            winScreen->shownLosingPlayer = player;
+        };
+    }
     // Round resets and the match's loser come from the Vorm system.
     if (auto* namedVorms = systemManager->GetSystem<VormSystem>("Vorm")) {
         gameStateManager->hooks.resetRound = [namedVorms] { namedVorms->ResetRound(); };
@@ -194,6 +200,7 @@ static void AttachPicture(GraphicsSystem* graphics, DrawComponent* draw, const c
     MKGfxTexture* texture = graphics ? graphics->GetTexture(key) : nullptr;
     int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
     if (texture) ReadPngSize(texture->fileName, &width, &height);
+    if (!draw) return;
     if (graphics) graphics->AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, 1, 1);
     draw->color = Color4{r, g, b, a};
 }
@@ -207,10 +214,13 @@ void ECSystem::CreateBackgroundTiles() {
         for (int j = -2; j <= 2; ++j) {
             BaseEntity* tile = entityManager->NewEntity(EntityKind::Background, "BG");
             if (!tile) continue;
-            auto* transform = tile->GetComponent<TransformComponent>();
-            transform->position = MKVec2{static_cast<float>(i) * width, static_cast<float>(j) * height};
-            transform->rotation = 0.0f;
+            // Components are checked: one whose allocation failed is missing.
+            if (auto* transform = tile->GetComponent<TransformComponent>()) {
+                transform->position = MKVec2{static_cast<float>(i) * width, static_cast<float>(j) * height};
+                transform->rotation = 0.0f;
+            }
             auto* draw = tile->GetComponent<DrawComponent>();
+            if (!draw) continue;
             if (graphics)
                 graphics->AttachTexture(draw, graphics->GetTexture("Background01"), width, height, 1.0f, 1.0f, 1.0f,
                                         1.0f, 1, 1);
@@ -224,8 +234,9 @@ void ECSystem::CreateTransitionScreen() {
     BaseEntity* overlay = entityManager->NewEntity(EntityKind::ScreenOverlay, "Transition Screen");
     gameStateManager->transitionScreen = overlay;
     if (!overlay) return;
-    overlay->GetComponent<TransformComponent>()->position = MKVec2{1920.0f, 0.0f};
+    if (auto* transform = overlay->GetComponent<TransformComponent>()) transform->position = MKVec2{1920.0f, 0.0f};
     auto* draw = overlay->GetComponent<DrawComponent>();
+    if (!draw) return;
     draw->layer = 1;
     // Black and fully transparent until a wipe runs.
     AttachPicture(gameStateManager->graphics, draw, "Background01", 0.0f, 0.0f, 0.0f, 0.0f);
@@ -234,14 +245,14 @@ void ECSystem::CreateTransitionScreen() {
 void ECSystem::CreateMouse() {
     BaseEntity* mouse = entityManager->NewEntity(EntityKind::Mouse, "MouseEntity");
     if (!mouse) return;
-    mouse->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::Mouse);
+    if (auto* collision = mouse->GetComponent<CollisionComponent>()) collision->groups.push_back(CollisionGroup::Mouse);
     // The hit box is the size of the collider picture.
     AttachPicture(systemManager->GetSystem<GraphicsSystem>(), mouse->GetComponent<DrawComponent>(), "MouseCollider",
                   1.0f, 1.0f, 1.0f, 1.0f);
 
     // The collider is never seen.
-    if (BaseEntity* found = entityManager->FindEntity(EntityKind::Mouse, "MouseEntity"))
-        found->GetComponent<DrawComponent>()->color.a = 0.0f;
+    BaseEntity* found = entityManager->FindEntity(EntityKind::Mouse, "MouseEntity");
+    if (auto* draw = found ? found->GetComponent<DrawComponent>() : nullptr) draw->color.a = 0.0f;
 }
 
 void ECSystem::CreateCountdownCanvas() {
@@ -324,24 +335,6 @@ void ECSystem::Shutdown() {
     gameStateManager = nullptr;
     delete entityManager;  // every entity, then the component manager
     entityManager = nullptr;
-}
-
-void ReadPngSize(const char* path, int* width, int* height) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!path) return;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return;
-    unsigned char header[24];
-    const std::size_t got = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
-    if (got != sizeof header || !std::equal(kSignature, kSignature + 8, header)) return;
-    // Width and height are the first two big-endian fields of the IHDR chunk.
-    auto bigEndian = [&](int at) {
-        return static_cast<int>((static_cast<unsigned>(header[at]) << 24) | (header[at + 1] << 16) |
-                                (header[at + 2] << 8) | header[at + 3]);
-    };
-    if (width) *width = bigEndian(16);
-    if (height) *height = bigEndian(20);
 }
 
 bool OpenGameWindow(bool fullScreen) {

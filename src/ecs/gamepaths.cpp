@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kResources = "../Resources";
+std::string gExecutableFolderOverride;
 
 bool IsFolder(const fs::path& path) {
     std::error_code error;
@@ -22,6 +23,7 @@ bool IsFolder(const fs::path& path) {
 }  // namespace
 
 std::string ExecutableFolder() {
+    if (!gExecutableFolderOverride.empty()) return gExecutableFolderOverride;
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
     if (error || exe.empty()) return "";
@@ -60,3 +62,5 @@ std::string StateLogPath(const char* xdgStateHome, const char* home) {
 }
 
 std::string StateLogPath() { return StateLogPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); }
+
+void SetExecutableFolderForTests(const std::string& folder) { gExecutableFolderOverride = folder; }

@@ -7,6 +7,10 @@
 
 // Folder of the running executable (from /proc/self/exe), "" when unknown.
 std::string ExecutableFolder();
+// Test seam: resources are looked up as if the executable lived in `folder`
+// ("" goes back to the real one), so a test can give the game a Resources
+// folder of its own.
+void SetExecutableFolderForTests(const std::string& folder);
 
 // A path of the form "../Resources/...", read against the executable's folder
 // `exeFolder`: the build tree keeps Resources beside bin/ (exeFolder/../Resources);

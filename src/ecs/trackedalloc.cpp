@@ -1,5 +1,6 @@
 #include "ecs/trackedalloc.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -95,7 +96,14 @@ void* AllocateAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
+namespace {
+std::atomic<TrackedAllocFailure> gFailure{nullptr};
+}  // namespace
+
+void TrackedAllocFailWhen(TrackedAllocFailure fails) { gFailure = fails; }
+
 void* TrackedAlloc(std::size_t size, const char* file, int line) {
+    if (TrackedAllocFailure fails = gFailure.load(); fails && fails(size, file ? file : "")) return nullptr;
     void* block = std::malloc(size ? size : 1);
     if (!block) return nullptr;
     std::lock_guard<std::mutex> guard(gRegistryLock);

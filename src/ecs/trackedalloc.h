@@ -31,6 +31,11 @@ char* TrackedCopyText(const char* text, const char* file, int line);
 // newText may be `owned` itself.
 void TrackedReplaceText(char*& owned, const char* newText, const char* file, int line);
 
+// Test seam: while set, a tracked allocation for which `fails(size, file)`
+// is true returns null, as an exhausted heap would. Null clears it.
+using TrackedAllocFailure = bool (*)(std::size_t size, const char* file);
+void TrackedAllocFailWhen(TrackedAllocFailure fails);
+
 // Registry queries, for diagnostics and tests.
 bool TrackedSiteOf(const void* block, AllocationSite* site);
 std::size_t TrackedBlockCount();

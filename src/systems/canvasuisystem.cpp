@@ -49,9 +49,14 @@ void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
         element->onClick = e.onClick;
         entity->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::UIButton);
     }
+    MKGfxTexture* missingPicture = nullptr;
     if (e.type != TextLabel) {
         auto* draw = entity->GetComponent<DrawComponent>();
         if (graphics) graphics->AttachTextureByKey(draw, e.texture, 1.0f, 1.0f, 1.0f, 1.0f, e.columns, e.rows);
+        // A button whose picture did not load keeps the picture's size, so
+        // it can still be clicked and its text still shows.
+        if (graphics && e.type == Button && !draw->mesh)
+            missingPicture = graphics->AttachMissingPicture(draw, e.texture, e.columns, e.rows);
         draw->layer = 1;  // drawn last, over the world; later elements cover earlier ones
     }
     if (e.type == BasicSprite && (e.columns > 1 || e.rows > 1)) {
@@ -62,7 +67,7 @@ void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
         animation->playing = true;
     }
     if (graphics) {
-        element->idleTexture = graphics->GetTexture(e.texture);
+        element->idleTexture = missingPicture ? missingPicture : graphics->GetTexture(e.texture);
         element->hoverTexture = HasText(e.hoverTexture) ? graphics->GetTexture(e.hoverTexture) : nullptr;
         element->clickTexture = HasText(e.clickTexture) ? graphics->GetTexture(e.clickTexture) : nullptr;
     }
@@ -84,6 +89,12 @@ void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
 }
 
 void CanvasUISystem::Update(float) {
+    // A press is over once the left button is up, wherever the mouse is. (If
+    // only hovering a button with the button up ended it, the first click on
+    // a screen opened without the wipe was swallowed unless the cursor had
+    // rested on a button first.) A press still held across a screen change
+    // keeps the latch, so it does not also act on the new screen.
+    if (!PlatIsKeyHeld(PLAT_VK_LBUTTON)) clickLatch = false;
     if (!componentManager || !entityManager) return;
     float zoom = 1.0f;
     MKVec2 translation{0.0f, 0.0f};

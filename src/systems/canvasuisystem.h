@@ -30,8 +30,9 @@ public:
     GraphicsSystem* graphics;
     float halfWindowWidth = 0.0f;
     float halfWindowHeight = 0.0f;
-    // Set by the first action of a press; cleared only when the mouse is over
-    // a button with the left button up. Gives one action per press.
+    // Set by the first action of a press; cleared when the left button is up
+    // (in Update, and when the mouse is over a button). Gives one action per
+    // press.
     bool clickLatch = false;
 
     // Text is placed with fixed offsets, not measured glyphs.

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "components/components.h"
 #include "ecs/componentmanager.h"
 #include "ecs/ecsystem.h"
@@ -108,6 +111,53 @@ const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
     {"ConfirmationLogo", "UI/ConfirmationImage.png"},
 };
 
+// The pixel size each catalogue picture is drawn at by the art (the picture
+// generators draw each at this size, and the asset check holds the files to
+// it), in catalogue order. A button whose picture did not load keeps this size.
+const PictureSize kPictureSizes[kTextureCatalogueSize] = {
+    {"P1SpeedVormHead", 256, 128},     {"P1FlipVormHead", 256, 128},      {"P1ShootVormHead", 256, 128},
+    {"P2SpeedVormHead", 256, 128},     {"P2FlipVormHead", 256, 128},      {"P2ShootVormHead", 256, 128},
+    {"P1SpeedVormBody", 112, 112},     {"P1FlipVormBody", 112, 112},      {"P1ShootVormBody", 112, 112},
+    {"P2SpeedVormBody", 112, 112},     {"P2FlipVormBody", 112, 112},      {"P2ShootVormBody", 112, 112},
+    {"P1SpeedVormTail", 112, 112},     {"P1FlipVormTail", 112, 112},      {"P1ShootVormTail", 112, 112},
+    {"P2SpeedVormTail", 112, 112},     {"P2FlipVormTail", 112, 112},      {"P2ShootVormTail", 112, 112},
+    {"Background01", 1920, 1080},      {"Building01", 72, 40},            {"Building02", 72, 40},
+    {"Building03", 72, 40},            {"Building04", 72, 40},            {"Destroyed01", 72, 40},
+    {"Trail", 16, 16},                 {"Rock", 24, 24},                  {"Rocks", 96, 168},
+    {"ExplosionParticle", 320, 64},    {"VoidParticle", 320, 64},         {"SparkParticle", 160, 32},
+    {"SparkParticleWhite", 160, 32},   {"HitParticle", 256, 64},          {"Moon", 480, 480},
+    {"WinSprite", 640, 640},           {"LoseSprite", 640, 640},          {"GrowthBarFill", 960, 28},
+    {"LeftBar", 960, 28},              {"SmallLeftBar", 960, 64},         {"RightBar", 960, 28},
+    {"SmallRightBar", 960, 64},        {"HUD", 1120, 150},                {"LifeR1", 1120, 150},
+    {"LifeR2", 1120, 150},             {"LifeR3", 1120, 150},             {"LifeL1", 1120, 150},
+    {"LifeL2", 1120, 150},             {"LifeL3", 1120, 150},             {"UIGame_Paused", 900, 220},
+    {"Countdown", 1440, 360},          {"UIHelpMenu", 1500, 800},         {"PowerUpIconDamage", 256, 256},
+    {"PowerUpIconHealth", 256, 256},   {"PowerUpIconInvul", 256, 256},    {"PowerUpIconSpeed", 256, 256},
+    {"PowerUpIcon", 256, 256},         {"PowerUpTextStar", 320, 96},      {"PowerUpTextHealth", 320, 96},
+    {"PowerUpTextBoost", 320, 96},     {"MouseCollider", 8, 8},           {"UIBack", 440, 84},
+    {"UIBack_Hover", 440, 84},         {"UIBack_Click", 440, 84},         {"MainMenuLogo", 900, 420},
+    {"TransitionBack", 1920, 1080},    {"Credits-Background", 1500, 800}, {"Confirm-Idle", 320, 110},
+    {"Confirm-Hover", 320, 110},       {"Down-Idle", 120, 120},           {"Down-Hover", 120, 120},
+    {"Down-Click", 120, 120},          {"Up-Idle", 120, 120},             {"Up-Hover", 120, 120},
+    {"Up-Click", 120, 120},            {"Select-Banner", 1100, 180},      {"P1TurnTut", 220, 90},
+    {"P2TurnTut", 220, 90},            {"P1AccelTut", 220, 90},           {"P2AccelTut", 220, 90},
+    {"P1SpecialTut", 220, 90},         {"P2SpecialTut", 220, 90},         {"PortraitSpeed", 400, 400},
+    {"PortraitShoot", 400, 400},       {"PortraitFlip", 400, 400},        {"PortraitTeam", 400, 400},
+    {"HalvardSquareLogo", 400, 400},   {"HalvardLogo", 1000, 500},        {"FmodLogo", 400, 400},
+    {"TeamLogo", 1000, 500},           {"FMODLogoSplash", 1000, 500},     {"ConfirmationLogo", 900, 300},
+};
+
+bool IntendedPictureSize(const char* key, int* width, int* height) {
+    if (!key) return false;
+    for (const PictureSize& size : kPictureSizes) {
+        if (std::strcmp(size.key, key) != 0) continue;
+        if (width) *width = size.width;
+        if (height) *height = size.height;
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Longest text printed: longer texts are cut to this many characters.
@@ -121,6 +171,8 @@ constexpr float kGlowReferenceSpeed = 600.0f;
 GraphicsSystem::~GraphicsSystem() {
     for (auto& entry : textureCatalogue) MKGfxTextureUnload(entry.second);
     textureCatalogue.clear();
+    MKGfxTextureUnload(missingPicture);
+    missingPicture = nullptr;
     for (auto& entry : meshCache) MKGfxMeshFree(entry.second);
     meshCache.clear();
     quadShapes.clear();
@@ -137,6 +189,21 @@ void GraphicsSystem::Initialize() {
 }
 
 void GraphicsSystem::LoadCatalogue() {
+    // Without the folder every picture fails; one line says which folder was
+    // looked for, beside the line of each file.
+    struct stat folder {};
+    if (stat(resourceFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        std::string where = resourceFolder;
+        char cwd[4096];
+        if (!where.empty() && where[0] != '/' && getcwd(cwd, sizeof cwd)) where = std::string(cwd) + "/" + where;
+        Logger* log = systemManager ? systemManager->logger : nullptr;
+        if (log)
+            log->Log("Error : the resource folder %s was not found (looked for %s)", resourceFolder.c_str(),
+                     where.c_str());
+        else
+            std::printf("Error : the resource folder %s was not found (looked for %s)\n", resourceFolder.c_str(),
+                        where.c_str());
+    }
     for (const TextureCatalogueEntry& entry : kTextureCatalogue) {
         const std::string path = resourceFolder + entry.file;
         MKGfxTexture* texture = MKGfxTextureLoad(path.c_str());
@@ -166,6 +233,27 @@ MKGfxTexture* GraphicsSystem::GetTexture(const char* key) const {
 void GraphicsSystem::AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth,
                                    float pixelHeight, float r, float g, float b, float a, int columns,
                                    int rows) {
+    AttachQuad(draw, texture, texture ? texture->fileName : "", pixelWidth, pixelHeight, r, g, b, a, columns,
+               rows);
+}
+
+MKGfxTexture* GraphicsSystem::AttachMissingPicture(DrawComponent* draw, const char* key, int columns, int rows) {
+    int width = 0, height = 0;
+    if (!draw || !IntendedPictureSize(key, &width, &height)) return nullptr;
+    // A plain light stand-in (no texture would draw black, hiding dark text).
+    if (!missingPicture) {
+        static const unsigned char kLightGrey[4] = {208, 208, 208, 255};
+        missingPicture = MKGfxTextureLoadFromMemory(kLightGrey, 1, 1);
+    }
+    // Its own quad, not the one shared by textures without a file.
+    AttachQuad(draw, missingPicture, std::string("missing picture ") + key, static_cast<float>(width),
+               static_cast<float>(height), 1.0f, 1.0f, 1.0f, 1.0f, columns, rows);
+    return missingPicture;
+}
+
+void GraphicsSystem::AttachQuad(DrawComponent* draw, MKGfxTexture* texture, const std::string& file,
+                                float pixelWidth, float pixelHeight, float r, float g, float b, float a,
+                                int columns, int rows) {
     if (!draw) return;
     const float frameW = pixelWidth / static_cast<float>(columns);
     const float frameH = pixelHeight / static_cast<float>(rows);
@@ -179,7 +267,6 @@ void GraphicsSystem::AttachTexture(DrawComponent* draw, MKGfxTexture* texture, f
     draw->texture = texture;
 
     // One quad per texture file: the first attachment fixes it for all later ones.
-    const std::string file = texture ? texture->fileName : "";
     auto cached = meshCache.find(file);
     if (cached != meshCache.end() && cached->second) {
         draw->mesh = cached->second;

@@ -27,6 +27,15 @@ struct TextureCatalogueEntry {
 constexpr int kTextureCatalogueSize = 90;
 extern const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize];
 
+// The pixel size the art draws a catalogue picture at, in catalogue order.
+struct PictureSize {
+    const char* key;
+    int width, height;
+};
+extern const PictureSize kPictureSizes[kTextureCatalogueSize];
+// The size of the picture of catalogue key `key`; false for an unknown key.
+bool IntendedPictureSize(const char* key, int* width, int* height);
+
 class GraphicsSystem : public BaseSystem, public EventListener<Events::EV_ENTITY_POOL_CHANGED> {
 public:
     GraphicsSystem() = default;
@@ -51,6 +60,11 @@ public:
     // side in pixels. Attach a draw component once.
     void AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth, float pixelHeight,
                        float r, float g, float b, float a, int columns, int rows);
+    // For a picture that did not load: a quad of the size the art draws the
+    // catalogue picture `key` at, in a plain light stand-in picture (which it
+    // returns), so a button keeps its hit box and its text shows. An unknown
+    // key changes nothing and gives null.
+    MKGfxTexture* AttachMissingPicture(DrawComponent* draw, const char* key, int columns, int rows);
     // AttachTexture with the catalogue texture `key`, sized from its PNG
     // header. An unknown key changes nothing.
     void AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b, float a,
@@ -98,6 +112,7 @@ public:
     std::map<std::string, MKGfxTexture*> textureCatalogue;  // owned textures; null for a failed load
     std::map<std::string, MKGfxVertexList*> meshCache;      // owned quads by texture file name
     unsigned textFont = 0;
+    MKGfxTexture* missingPicture = nullptr;  // owned stand-in for buttons whose picture did not load
     std::vector<std::vector<DrawComponent*>> layers;  // layers[n]: draw components of layer n
 
 private:
@@ -120,6 +135,9 @@ private:
         const GlowSum* glow;
     };
     void LoadCatalogue();
+    // AttachTexture with the quad cached under `file`.
+    void AttachQuad(DrawComponent* draw, MKGfxTexture* texture, const std::string& file, float pixelWidth,
+                    float pixelHeight, float r, float g, float b, float a, int columns, int rows);
     void DrawSprite(DrawComponent* draw, const MKGfxTexture*& boundTexture, MKVec2& boundOffset);
     void DrawGlowCopies(DrawComponent* draw, const BloomComponent& bloom);
     void CollectFrame();

@@ -187,6 +187,10 @@ TEST(PngSize, ReadsTheHeaderAndLeavesOutputsAloneOtherwise) {
         {"short file", full.substr(0, 20), false, -1, -1},
         {"empty file", "", false, -1, -1},
         {"not a png", "GIF89a" + full.substr(6), false, -1, -1},
+        {"no header chunk first", full.substr(0, 12) + "IHdR" + full.substr(16), false, -1, -1},
+        {"height past 2^31 - 1", PngHeader(300, 0x80000000u), false, -1, -1},
+        {"width 0", PngHeader(0, 70), false, -1, -1},
+        {"largest size", PngHeader(0x7FFFFFFFu, 1), false, 0x7FFFFFFF, 1},
         {"missing", "", true, -1, -1},
     };
     for (const Row& row : rows) {

@@ -3,20 +3,22 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit_window.h"
 #include "mkinternal.h"
+#include "mkpng.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
@@ -65,6 +67,33 @@ TEST_F(ColourProgram, BlendColourTintAndTransparency) {
     MKGfxMeshFree(quad);
     x += 100;
   }
+}
+
+// Over a grey background the three blend modes give three different pixels.
+TEST_F(ColourProgram, BlendModesAreToldApartOverAGreyBackground) {
+  const struct {
+    unsigned mode;
+    int r, g, b;
+  } cases[] = {
+      {MK_BLEND_MODE_NONE, 255, 0, 0},     // the half-transparent red as it is
+      {MK_BLEND_MODE_BLEND, 191, 64, 64},  // half red, half grey
+      {MK_BLEND_MODE_ADD, 255, 128, 128},  // half red added to the grey
+  };
+  MKGfxVertexList* grey = MakeQuad(1920, 1080, 0xFF808080u);
+  MKGfxVertexList* red = MakeQuad(40, 40, 0x80FF0000u);
+  MKGfxSetBlendMode(MK_BLEND_MODE_NONE);
+  MKGfxMeshDraw(grey, MK_MESH_DRAW_TRIANGLES);
+  int x = -300;
+  for (const auto& c : cases) {
+    MKGfxSetBlendMode(c.mode);
+    MKGfxSetPosition((float)x, 0);
+    MKGfxMeshDraw(red, MK_MESH_DRAW_TRIANGLES);
+    EXPECT_TRUE(ColourNear(PixelAt((float)x, 0), c.r, c.g, c.b)) << c.mode;
+    x += 300;
+  }
+  MKGfxSetBlendMode(MK_BLEND_MODE_NONE);
+  MKGfxMeshFree(grey);
+  MKGfxMeshFree(red);
 }
 
 TEST_F(ColourProgram, VertexColourWordsUploadAsFloats) {
@@ -281,16 +310,14 @@ TEST_F(TextureProgram, CaptureWritesTheBackBufferTopRowFirst) {
   unlink(path.c_str());
   PlatRequestCapture(path.c_str());
   MKGfxEnd();
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(pixels, nullptr);
-  EXPECT_EQ(w, 1920);
-  EXPECT_EQ(h, 1080);
-  EXPECT_EQ(pixels[0], 255);  // top-left is red
-  EXPECT_EQ(pixels[1], 0);
+  MKPngImage image;
+  ASSERT_TRUE(MKPngDecodeFile(path.c_str(), 0, &image));
+  EXPECT_EQ(image.width, 1920);
+  EXPECT_EQ(image.height, 1080);
+  EXPECT_EQ(image.pixels[0], 255);  // top-left is red
+  EXPECT_EQ(image.pixels[1], 0);
   size_t last = ((size_t)1079 * 1920) * 4;
-  EXPECT_EQ(pixels[last], 0);  // bottom-left is black
-  stbi_image_free(pixels);
+  EXPECT_EQ(image.pixels[last], 0);  // bottom-left is black
 }
 
 class KitText : public KitWindowTest {
@@ -350,32 +377,84 @@ TEST_F(KitText, GlyphsSitOnTheBaselineInTheirColour) {
   EXPECT_TRUE(ColourNear(PixelAt((float)minX + 1, -10), 255, 0, 0, 40));  // inside the stem
 }
 
-TEST_F(KitText, PrintLeavesClearedBlendIdentityWorldAndNormalView) {
-  for (unsigned mode : {MK_RENDER_MODE_TEXTURE, MK_RENDER_MODE_COLOR}) {
+// Whichever program is current, text lands where the camera of the moment
+// puts it, through a fresh viewport, in the tint of that program; afterwards
+// the blend colour is cleared, the world matrix is the identity and the view
+// and viewport are the normal ones.
+TEST_F(KitText, PrintUsesTheCurrentCameraViewportAndTint) {
+  const unsigned modes[] = {MK_RENDER_MODE_TEXTURE, MK_RENDER_MODE_COLOR};
+  for (unsigned mode : modes) {
+    SCOPED_TRACE(mode == MK_RENDER_MODE_TEXTURE ? "texture mode current" : "colour mode current");
+    MKSysFrameStart();
+    for (unsigned other : modes) {  // the other program holds a tint that would hide the text
+      MKGfxSetRenderMode(other);
+      MKGfxSetTintColor(other == mode ? 1.0f : 0.0f, 1, 1, other == mode ? 1.0f : 0.0f);
+      MKGfxSetTransparency(1.0f);
+    }
     MKGfxSetRenderMode(mode);
+    SetProjectionAndViewMatrices();
+    // The camera moves and the viewport shrinks after the mode was selected.
+    MKGfxSetCamPosition(100, 50);
+    glViewport(0, 0, 10, 10);
     MKGfxSetPosition(300, 300);
     MKGfxSetBlendColor(0.2f, 0.3f, 0.4f, 0.5f);
-    glViewport(0, 0, 10, 10);
     MKGfxPrint(font, "State", 0, 0, 0, 0, 1);
     EXPECT_EQ(MKGfxCurrentRenderMode(), mode);
     float blend[4], world[16];
     ReadUniform("uBlendColor", blend);
     ReadUniform("uWorldMatrix", world);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(blend[i], 0.0f) << mode;
-    EXPECT_EQ(world[12], 0.0f) << mode;
-    EXPECT_EQ(world[13], 0.0f) << mode;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(blend[i], 0.0f);
+    EXPECT_EQ(world[12], 0.0f);
+    EXPECT_EQ(world[13], 0.0f);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 1920);
     EXPECT_EQ(viewport[3], 1080);
+    // World point (0, 0) is 100 left of and 50 below the window centre now.
+    int blue = 0;
+    for (int x = -100; x < -20; ++x)
+      for (int y = -50; y < -25; ++y) blue += PixelAt((float)x, (float)y).b > 128;
+    EXPECT_GT(blue, 50);
+    MKGfxSetCamPosition(0, 0);
   }
-  // The text was drawn although the colour program was current.
-  bool blue = false;
-  for (int x = 0; x < 80 && !blue; ++x)
-    for (int y = 0; y < 25 && !blue; ++y) blue = PixelAt((float)x, (float)y).b > 128;
-  EXPECT_TRUE(blue);
   MKGfxPrint(font, nullptr, 0, 0, 1, 1, 1);
   MKGfxPrint(0, "no font", 0, 0, 1, 1, 1);
+}
+
+// A font of 1-bit bitmaps (as embedded bitmaps come), 30 pixels high: every
+// printable character is a 20 x 24 frame open at the bottom and right, with
+// rows of 3 bytes, far shorter than the glyph is wide.
+std::string WriteBitmapFont() {
+  const std::string path = TempPath("kit_frames.bdf");
+  FILE* f = fopen(path.c_str(), "w");
+  fprintf(f, "STARTFONT 2.1\nFONT -kit-frames-medium-r-normal--30-300-72-72-c-220-iso8859-1\nSIZE 30 72 72\n"
+             "FONTBOUNDINGBOX 20 24 0 0\nSTARTPROPERTIES 3\nPIXEL_SIZE 30\nFONT_ASCENT 24\nFONT_DESCENT 6\n"
+             "ENDPROPERTIES\nCHARS 95\n");
+  for (int c = 32; c < 127; ++c) {
+    fprintf(f, "STARTCHAR c%d\nENCODING %d\nSWIDTH 733 0\nDWIDTH 22 0\nBBX 20 24 0 0\nBITMAP\n", c, c);
+    for (int row = 0; row < 24; ++row) fprintf(f, "%s\n", row == 0 ? "FFFFF0" : "800000");
+    fprintf(f, "ENDCHAR\n");
+  }
+  fprintf(f, "ENDFONT\n");
+  fclose(f);
+  return path;
+}
+
+TEST_F(KitText, OneBitBitmapsAreReadByTheirOwnLayout) {
+  const std::string path = WriteBitmapFont();
+  const unsigned frames = MKGfxCreateFont(path.c_str(), 30, false, false);
+  ASSERT_NE(frames, 0u);
+  MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
+  MKGfxPrint(frames, "A", -100, -20, 1, 0, 0);
+  const struct {
+    float x, y;
+    bool lit;
+  } pixels[] = {{-100, 3, true}, {-81, 3, true}, {-100, -20, true}, {-80, 3, false},
+                {-99, 2, false}, {-90, -10, false}, {-82, -20, false}, {-100, -21, false}};
+  for (const auto& p : pixels)
+    EXPECT_TRUE(ColourNear(PixelAt(p.x, p.y), p.lit ? 255 : 0, 0, 0, 8)) << p.x << ", " << p.y;
+  MKGfxDestroyFont(frames);
+  unlink(path.c_str());
 }
 
 TEST(KitColour, InterpolationSnapsToTheEnds) {
@@ -404,6 +483,154 @@ void SendWindowEvent(Uint8 event) {
   e.window.event = event;
   SDL_PushEvent(&e);
   MKSysUpdate();
+}
+
+// Queues a real key or left mouse button event (sym 0) for the pump.
+void PushInput(SDL_Keycode sym, bool down) {
+  SDL_Event e = {};
+  if (sym) {
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+  } else {
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.button = SDL_BUTTON_LEFT;
+  }
+  SDL_PushEvent(&e);
+}
+
+// The keys and the button the game reads, from real SDL events through the
+// pump to the codes the game asks for; and a press let go within one frame
+// counts once, down in one update and up in the next.
+TEST_F(KitSystem, RealEventsGiveTheCodesTheGameReads) {
+  MKSysUpdate();
+  MKInputUpdate();
+  const struct {
+    SDL_Keycode sym;
+    unsigned code;
+  } inputs[] = {{SDLK_a, 65},      {SDLK_d, 68},       {SDLK_LEFT, 37}, {SDLK_RIGHT, 39}, {SDLK_LSHIFT, 160},
+                {SDLK_RSHIFT, 161}, {SDLK_ESCAPE, 27}, {SDLK_v, 86},    {0, 1}};
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.code);
+    PushInput(in.sym, true);
+    MKSysUpdate();
+    MKInputUpdate();
+    EXPECT_EQ(MKInputCheckTriggered(in.code), 1);
+    EXPECT_TRUE(PlatIsKeyHeld((int)in.code));
+    if (in.code == 160 || in.code == 161) {
+      EXPECT_EQ(MKInputCheckCurr(16), 1);  // either Shift
+    }
+    PushInput(in.sym, false);
+    MKSysUpdate();
+    MKInputUpdate();
+    EXPECT_EQ(MKInputCheckReleased(in.code), 1);
+
+    PushInput(in.sym, true);  // both within one frame
+    PushInput(in.sym, false);
+    MKSysUpdate();
+    MKInputUpdate();
+    EXPECT_EQ(MKInputCheckTriggered(in.code), 1);
+    EXPECT_TRUE(PlatIsKeyHeld((int)in.code));
+    MKInputUpdate();
+    EXPECT_EQ(MKInputCheckReleased(in.code), 1);
+    EXPECT_FALSE(PlatIsKeyHeld((int)in.code));
+  }
+}
+
+// Pumps events until the screen scale is (sx, sy), for up to two seconds.
+bool WaitForScale(float sx, float sy) {
+  for (int i = 0; i < 100; ++i) {
+    MKSysUpdate();
+    float x = 0, y = 0;
+    MKSysGetScreenScale(&x, &y);
+    if (x == sx && y == sy) return true;
+    SDL_Delay(20);
+  }
+  return false;
+}
+
+// A window resized from outside keeps its logical 1920 x 1080: the picture
+// follows the real client area (viewport and view), and so does the cursor.
+TEST_F(KitSystem, AResizedWindowScalesThePictureAndTheCursor) {
+  SDL_Window* window = (SDL_Window*)MKSysGetWindowHandle();
+  SDL_SetWindowSize(window, 1440, 810);
+  ASSERT_TRUE(WaitForScale(0.75f, 0.75f));
+  MKSysFrameStart();
+  MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
+  SetProjectionAndViewMatrices();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 1440);
+  EXPECT_EQ(viewport[3], 810);
+  MKGfxVertexList* quad = MakeQuad(8, 8, kGreen);
+  MKGfxSetPosition(956, 536);  // the top-right corner of the world
+  MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  MKGfxMeshFree(quad);
+  unsigned char p[4] = {0, 0, 0, 0};
+  glReadPixels(1439, 809, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  EXPECT_TRUE(ColourNear(Rgba{p[0], p[1], p[2], p[3]}, 0, 255, 0));
+  SDL_WarpMouseInWindow(window, 720, 405);
+  MKSysUpdate();
+  MKInputUpdate();
+  int x = 0, y = 0;
+  MKInputGetCursorPosition(&x, &y);
+  EXPECT_EQ(x, 960);
+  EXPECT_EQ(y, 540);
+  SDL_SetWindowSize(window, 1920, 1080);
+  EXPECT_TRUE(WaitForScale(1.0f, 1.0f));
+}
+
+// Full screen at another scale than 1: a 1440 x 810 window on the 1920 x 1080
+// screen (scale 1.3333334), in a process of its own. The world's corners land
+// on the screen's corners and the cursor is given back in window pixels.
+// Run in a process of its own: prints what it finds on the error stream.
+void ScaledFullScreen() {
+  if (!MKSysInit(nullptr, 1, 1440, 810, 0, 60, false, nullptr)) _exit(2);
+  MKToogleFullScreen(true);
+  int w = 0, h = 0;
+  for (int i = 0; i < 100 && w != 1920; ++i) {
+    MKSysUpdate();
+    SDL_GetWindowSize((SDL_Window*)MKSysGetWindowHandle(), &w, &h);
+    SDL_Delay(20);
+  }
+  for (int frame = 0; frame < 3; ++frame) {  // frames presented, so the driver takes the new size
+    MKSysFrameStart();
+    MKGfxEnd();
+    MKSysUpdate();
+  }
+  float sx = 0, sy = 0;
+  MKSysGetScreenScale(&sx, &sy);
+  PlatUseScriptedInput(true);
+  PlatSetCursor(1000, 500);
+  MKInputUpdate();
+  int cx = 0, cy = 0;
+  MKInputGetCursorPosition(&cx, &cy);
+  MKGfxSetBackgroundColor(0, 0, 0);
+  MKSysFrameStart();
+  MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
+  SetProjectionAndViewMatrices();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  MKGfxTriAdd(-3, -3, kGreen, 0, 0, 3, -3, kGreen, 0, 0, 3, 3, kGreen, 0, 0);
+  MKGfxTriAdd(-3, -3, kGreen, 0, 0, 3, 3, kGreen, 0, 0, -3, 3, kGreen, 0, 0);
+  MKGfxVertexList* quad = MKGfxMeshEnd();
+  for (float corner : {1.0f, -1.0f}) {  // top-right, then bottom-left
+    MKGfxSetPosition(corner * 717, corner * 402);
+    MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
+  }
+  unsigned char tr[4], bl[4];
+  glReadPixels(1919, 1079, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, tr);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bl);
+  fprintf(stderr, "window %dx%d scale %.7f %.7f cursor %d %d viewport %dx%d corners %d %d\n", w, h, sx, sy,
+          cx, cy, viewport[2], viewport[3], tr[1], bl[1]);
+  _exit(0);
+}
+
+TEST(KitScale, FullScreenAtAnotherScale) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ScaledFullScreen(), ::testing::ExitedWithCode(0),
+              "window 1920x1080 scale 1.3333334 1.3333334 cursor 750 375 viewport 1920x1080 corners 255 255");
 }
 
 TEST_F(KitSystem, FocusEventsSetTheActiveFlag) {
@@ -444,9 +671,11 @@ TEST(KitStartUp, NoDisplayMakesInitFailWithoutCrashing) {
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "x11", 1);
         fprintf(stderr, "init %d\n", MKSysInit(nullptr, 1, 1920, 1080, 0, 60, true, nullptr));
+        MKSysExit();  // closing after a failed start touches no GL
+        fprintf(stderr, "closed\n");
         _exit(0);
       },
-      ::testing::ExitedWithCode(0), "init 0");
+      ::testing::ExitedWithCode(0), "init 0\nclosed");
 }
 
 // The fatal reports go to standard output; the death tests send it to the
@@ -462,14 +691,52 @@ TEST_F(KitSystem, ClosingTheWindowClearsTheExistsFlag) {
       ::testing::ExitedWithCode(3), "exists 0");
 }
 
-TEST_F(KitSystem, FatalReportsPrintAndExitWithOne) {
+// A failed assertion prints its report, shows the "Program Error" box when
+// there is a display, and exits with 1; without a display only the report is
+// printed. The box is pressed away from this process, as a player would: the
+// dying one shows it from a process of its own, forked, where a helper thread
+// could leave a lock held. It writes to a file, as that box process would
+// keep a pipe open if the box were never closed.
+TEST(KitAssert, ReportsShowsTheBoxAndExitsWithOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        MK_ASSERT(1 + 1 == 3);
-      },
-      ::testing::ExitedWithCode(1), "MK_ASSERT: 1 \\+ 1 == 3\nLine: [0-9]+\nFunc: .*\nFile: .*graphics_test");
+  const std::string out = TempPath("kit_assert.txt");
+  const struct {
+    const char* what;
+    bool display;
+  } cases[] = {{"with a display", true}, {"without one", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(out.c_str());
+    bool boxSeen = false;
+    std::thread helper;
+    // The dying child runs this body again up to its own statement; only this process helps.
+    const bool inChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (c.display && !inChild) helper = std::thread([&] { boxSeen = PressReturnInWindow("Program Error"); });
+    EXPECT_EXIT(
+        {
+          FILE* f = fopen(out.c_str(), "w");
+          dup2(fileno(f), 1);
+          dup2(fileno(f), 2);
+          alarm(60);  // a box nobody closes fails the test instead of hanging it
+          if (!c.display) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+          }
+          MK_ASSERT(1 + 1 == 3);
+        },
+        ::testing::ExitedWithCode(1), "");
+    if (helper.joinable()) helper.join();
+    EXPECT_EQ(boxSeen, c.display);
+    std::ifstream file(out);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(std::regex_search(text, std::regex("MK_ASSERT: 1 \\+ 1 == 3\nLine: [0-9]+\nFunc: .*\nFile: .*graphics_test")))
+        << text;
+  }
+  unlink(out.c_str());
+}
+
+TEST_F(KitSystem, GLErrorsPrintAndExitWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         dup2(2, 1);

@@ -27,6 +27,10 @@ class KitWindowTest : public ::testing::Test {
   static void ReadUniform(const char* name, float* out);
 };
 
+// Looks for a top-level X window titled `title` for up to 20 seconds and
+// presses Return in it until it closes; true when it was seen.
+bool PressReturnInWindow(const char* title);
+
 // Channel-wise comparison with a tolerance for rounding in the pipeline.
 ::testing::AssertionResult ColourNear(const Rgba& got, int r, int g, int b, int tol = 2);
 

@@ -115,13 +115,26 @@ TEST_F(ScriptedInput, KeyTransitionsBetweenTwoUpdates) {
   }
 }
 
-TEST_F(ScriptedInput, PressAndReleaseBetweenUpdatesIsNotSeen) {
+// A press let go before the next update (a quick click or tap, or any
+// ordinary one at a low frame rate) counts once: down in that update, up in
+// the next. A key held across updates is not changed by this.
+TEST_F(ScriptedInput, PressAndReleaseBetweenUpdatesCountsOnce) {
   MKInputUpdate();
   PlatSetKey(PLAT_VK_SPACE, true);
   PlatSetKey(PLAT_VK_SPACE, false);
-  MKInputUpdate();
-  EXPECT_EQ(MKInputCheckTriggered(PLAT_VK_SPACE), 0);
-  EXPECT_EQ(MKInputCheckCurr(PLAT_VK_SPACE), 0);
+  EXPECT_FALSE(PlatIsKeyHeld(PLAT_VK_SPACE));
+  const struct {
+    int curr, triggered, released;
+    bool held;
+  } updates[] = {{1, 1, 0, true}, {0, 0, 1, false}, {0, 0, 0, false}};
+  for (const auto& u : updates) {
+    MKInputUpdate();
+    SCOPED_TRACE(testing::Message() << "update " << (&u - updates));
+    EXPECT_EQ(MKInputCheckCurr(PLAT_VK_SPACE), u.curr);
+    EXPECT_EQ(MKInputCheckTriggered(PLAT_VK_SPACE), u.triggered);
+    EXPECT_EQ(MKInputCheckReleased(PLAT_VK_SPACE), u.released);
+    EXPECT_EQ(PlatIsKeyHeld(PLAT_VK_SPACE), u.held);  // the live query agrees with the snapshot
+  }
 }
 
 TEST_F(ScriptedInput, CodesAboveByteRangeFoldToLowBits) {

@@ -347,4 +347,33 @@ TEST_F(Catalogue, TextOriginCountsFromTheBottomLeftCorner) {
     }
 }
 
+// The C++ side's table of the sizes the art draws each picture at matches
+// the rendered pictures, so the two cannot drift apart.
+TEST(PictureSizes, MatchTheRenderedPictures) {
+    for (int i = 0; i < kTextureCatalogueSize; ++i) {
+        SCOPED_TRACE(kTextureCatalogue[i].file);
+        EXPECT_STREQ(kPictureSizes[i].key, kTextureCatalogue[i].key);
+        int width = -1, height = -1;
+        ReadPngSize((std::string("../Resources/") + kTextureCatalogue[i].file).c_str(), &width, &height);
+        EXPECT_EQ(width, kPictureSizes[i].width);
+        EXPECT_EQ(height, kPictureSizes[i].height);
+    }
+    int width = 0;
+    EXPECT_FALSE(IntendedPictureSize("NoSuchKey", &width, nullptr));
+}
+
+// Without the resource folder one line names the folder looked for, beside
+// the line of every picture.
+TEST_F(WindowTest, AMissingResourceFolderIsNamedOnce) {
+    TempFolder parent;
+    World world;
+    auto* graphics = new GraphicsSystem;
+    graphics->resourceFolder = parent.path + "Resources/";
+    ::testing::internal::CaptureStdout();
+    world.Add(graphics);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountLinesWith(out, "the resource folder " + parent.path + "Resources/ was not found"), 1) << out;
+    EXPECT_EQ(CountLinesWith(out, "did not load"), kTextureCatalogueSize);
+}
+
 }  // namespace

@@ -59,9 +59,8 @@ protected:
         ASSERT_TRUE(button->active) << name << " is not shown";
         const auto* element = button->GetComponent<CanvasElementComponent>();
         const int x = static_cast<int>(element->screenX), y = static_cast<int>(element->screenY);
-        // Rest on it first, as a hand does: the mouse collider follows the
-        // cursor a frame late, and only hovering with the button up frees the
-        // press of the click that opened this screen.
+        // Rest on it first, as a hand does (the mouse collider follows the
+        // cursor a frame late).
         game.MoveMouse(x, y);
         game.Step(2);
         game.Click(x, y);

@@ -1,0 +1,154 @@
+// Clicks as players make them: one click acts once, on the screen it lands
+// on, even straight after a screen change without the wipe or when pressed
+// and let go within one frame; a press held across a change does not act on
+// the new screen; and the buttons no other test presses.
+
+#include <SDL.h>
+
+#include "ecs/componentmanager.h"
+#include "ecs/gamestate.h"
+#include "screenplay.h"
+#include "systems/audiosystem.h"
+#include "systems/vormsystem.h"
+#include "mk.h"
+
+namespace {
+
+class Clicks : public ScreenPlay {
+protected:
+    // Window pixel of the centre of the canvas button `name` (the first of
+    // that name, or the one after `after` when given).
+    void Centre(const char* name, int* x, int* y, const char* after = nullptr) {
+        BaseEntity* button = game.Find(EntityKind::CanvasButton, after ? after : name);
+        while (after && button && std::string(button->name) != name) button = button->next;
+        ASSERT_NE(button, nullptr) << name;
+        const auto* element = button->GetComponent<CanvasElementComponent>();
+        *x = static_cast<int>(element->screenX);
+        *y = static_cast<int>(element->screenY);
+    }
+    // Moves there and clicks at once: no resting on the button first.
+    void ClickNow(const char* name, const char* after = nullptr) {
+        int x = 0, y = 0;
+        Centre(name, &x, &y, after);
+        game.Click(x, y);
+    }
+};
+
+TEST_F(Clicks, TheFirstClickActsOnAScreenOpenedWithoutTheWipe) {
+    GoTo(Pause);
+    struct Step {
+        const char* button;
+        const char* after;  // the button of that name that comes after this one
+        int state;
+    };
+    const Step steps[] = {
+        {"PauseOptionsButton", nullptr, Options},
+        {"QuitButton", "FullscreenButton", Pause},  // the options' Back
+        {"PauseReturnToMainButton", nullptr, Confirmation},
+        {"NoButton", nullptr, Pause},
+        {"PauseReturnToMainButton", nullptr, Confirmation},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        ClickNow(step.button, step.after);
+        game.Step(2);
+        EXPECT_EQ(currentState, step.state) << GameStateName(currentState);
+    }
+}
+
+TEST_F(Clicks, APressLetGoWithinOneFrameStillClicks) {
+    GoTo(MainMenu);
+    int x = 0, y = 0;
+    Centre("PlayButton", &x, &y);
+    game.MoveMouse(x, y);
+    game.Step(2);
+    game.Press(PLAT_VK_LBUTTON);
+    game.Release(PLAT_VK_LBUTTON);
+    EXPECT_TRUE(game.WaitState(VormSelect, 2.0)) << GameStateName(currentState);
+}
+
+// Options' Back lies over the pause menu's Restart: the press that goes back
+// must not also restart the match when it is held on.
+TEST_F(Clicks, APressHeldAcrossAChangeDoesNotActOnTheNewScreen) {
+    GoTo(Pause);
+    Press("PauseOptionsButton");
+    ASSERT_TRUE(game.WaitState(Options, 1.0));
+    int x = 0, y = 0;
+    Centre("QuitButton", &x, &y, "FullscreenButton");
+    game.MoveMouse(x, y);
+    game.Step(2);
+    game.Press(PLAT_VK_LBUTTON);
+    game.Step(3);
+    EXPECT_EQ(currentState, Pause);
+    for (int frame = 0; frame < 60; ++frame) {
+        game.Step(1);
+        EXPECT_EQ(currentState, Pause);
+        EXPECT_EQ(requestedState, Pause);
+        EXPECT_FALSE(game.game->gameStateManager->wipingIn);
+    }
+    game.Release(PLAT_VK_LBUTTON);
+    game.Step(30);
+    EXPECT_EQ(currentState, Pause);
+}
+
+TEST_F(Clicks, RestartFromThePauseMenuAndTheWinScreenStartsANewMatch) {
+    auto* vorms = System<VormSystem>("Vorm");
+    ASSERT_NE(vorms, nullptr);
+    const struct {
+        int from;
+        const char* button;
+    } cases[] = {{Pause, "PauseRestartButton"}, {WinScreen, "RestartButton"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        GoTo(Battle);
+        for (auto* head = game.game->entityManager->componentManager->Head<VormHeadComponent>(); head;
+             head = static_cast<VormHeadComponent*>(head->next))
+            head->lives = 1;
+        GoTo(c.from);
+        Press(c.button);
+        ASSERT_TRUE(game.WaitState(Countdown, 2.0)) << GameStateName(currentState);
+        EXPECT_EQ(vorms->GetLives(0), 3);
+        EXPECT_EQ(vorms->GetLives(1), 3);
+    }
+}
+
+TEST_F(Clicks, MuteTogglesTheSound) {
+    auto* audio = System<AudioSystem>("Audio");
+    ASSERT_NE(audio, nullptr);
+    GoTo(MainMenu);
+    Press("OptionsButton");
+    ASSERT_TRUE(game.WaitState(Options, 1.0));
+    Settle();
+    for (bool muted : {true, false}) {
+        Press("MuteButton");
+        EXPECT_EQ(audio->muted, muted);
+    }
+}
+
+// A window made smaller from outside (restored, or tiled by a window
+// manager) shows the whole picture scaled down, and a click lands on the
+// button it is seen on: Return To Main Menu, not the Restart that the same
+// window pixel held at full size.
+TEST_F(Clicks, AResizedWindowIsClickedWhereItIsSeen) {
+    GoTo(Pause);
+    SDL_Window* window = static_cast<SDL_Window*>(MKSysGetWindowHandle());
+    SDL_SetWindowSize(window, 1440, 810);
+    float sx = 0, sy = 0;
+    for (int i = 0; i < 100 && sx != 0.75f; ++i) {
+        game.Step(1);
+        MKSysGetScreenScale(&sx, &sy);
+    }
+    ASSERT_EQ(sx, 0.75f);
+    int x = 0, y = 0;
+    Centre("PauseReturnToMainButton", &x, &y);
+    game.Click(x * 3 / 4, y * 3 / 4);
+    game.Step(2);
+    EXPECT_EQ(currentState, Confirmation) << GameStateName(currentState);
+    SDL_SetWindowSize(window, 1920, 1080);
+    for (int i = 0; i < 100 && sx != 1.0f; ++i) {
+        game.Step(1);
+        MKSysGetScreenScale(&sx, &sy);
+    }
+}
+
+}  // namespace

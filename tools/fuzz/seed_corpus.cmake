@@ -1,0 +1,17 @@
+# cmake -DRESOURCES=<Resources> -DCORPUS=<folder> -P seed_corpus.cmake
+# Copies the game's small pictures (up to 8 KB each) into the seed corpus.
+file(REMOVE_RECURSE ${CORPUS})
+file(MAKE_DIRECTORY ${CORPUS})
+file(GLOB_RECURSE pictures ${RESOURCES}/*.png)
+set(count 0)
+foreach(picture ${pictures})
+  file(SIZE ${picture} size)
+  if(size LESS_EQUAL 8192)
+    get_filename_component(name ${picture} NAME)
+    file(COPY_FILE ${picture} ${CORPUS}/${name})
+    math(EXPR count "${count} + 1")
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no pictures under ${RESOURCES} for the fuzz seed corpus")
+endif()

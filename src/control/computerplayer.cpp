@@ -143,7 +143,10 @@ MKVec2 Steer(const Sight& sight, MKVec2 point, bool avoidHead, bool fearHead) {
         const MKVec2 danger = Add(other.head, Scale(other.velocity, 0.3f));
         const MKVec2 rel = Sub(danger, me.head);
         const float distance = Length(rel);
-        const float radius = fearHead ? 450.0f : 280.0f;
+        // Heads only meet face to face: a head behind this one threatens
+        // its body, not its head, and running from it only leads it on.
+        const bool ahead = Dot(rel, Facing(me.heading)) > 0.0f;
+        const float radius = fearHead ? (ahead ? 450.0f : 220.0f) : (ahead ? 280.0f : 0.0f);
         if (distance < radius) {
             const float weight = (fearHead ? 3.0f : 1.6f) * (radius - distance) / radius;
             const MKVec2 away = Unit(Scale(rel, -1.0f));
@@ -272,9 +275,6 @@ ComputerAim AimComputer(const Sight& sight, bool impatient) {
     if (other.star && !me.star) {
         // Ramming a star hurts the rammer: keep away and wait it out.
         avoidHead = !me.blinking;
-    } else if (!otherBare && !other.blinking) {
-        aim.goal = ComputerGoal::RamBody;
-        haveAim = PickSegment(sight, &aim.point);
     } else if ((otherBare && (!bare || me.star || me.lives > other.lives || impatient)) ||
                (!other.blinking && (HeadOnStrips(sight) || impatient))) {
         // Down to its tail, a head-on meeting costs it a life; down to its
@@ -284,6 +284,9 @@ ComputerAim AimComputer(const Sight& sight, bool impatient) {
         aim.point = Lead(me.head, me.speed, other.head, other.velocity, 1.5f);
         haveAim = true;
         avoidHead = false;
+    } else if (!otherBare && !other.blinking) {
+        aim.goal = ComputerGoal::RamBody;
+        haveAim = PickSegment(sight, &aim.point);
     } else if (other.blinking && !otherBare) {
         // It cannot be hit while it blinks: stay close, knocking down
         // whatever stands near it, ready for when it stops.
@@ -321,7 +324,10 @@ ComputerChoice DecideComputer(const Sight& sight, ComputerMemory& memory, float 
         memory.segmentsSeen[i] = counts[i];
     }
     if (memory.patience <= 0.0f) memory.patience = kPatience + kPatience * RandomUnit(memory.random);
-    const bool impatient = memory.clock - memory.lastLoss > memory.patience;
+    // Without a body against one that has some, a head-on meeting costs a
+    // life: it waits twice as long before it gives that up.
+    const bool losing = me.segments.empty() && !sight.other.segments.empty();
+    const bool impatient = memory.clock - memory.lastLoss > memory.patience * (losing ? 2.0f : 1.0f);
 
     const ComputerAim aim = AimComputer(sight, impatient);
     float off = Wrap(aim.heading - me.heading);

@@ -3,11 +3,14 @@
 // win rates, match lengths in game seconds and rounds per match:
 //   random  the computer against a Vorm steered at random through its keys
 //           (the computer plays player 1 in even matches, player 2 in odd);
-//   self    the computer against itself.
+//   self    the computer against itself;
+//   autopilot (on request) the computer against the scenario tests'
+//           autopilot playing the other side's keys, a scripted player that
+//           rams the body and then meets the bare head.
 // Each match seeds the game's generator and the computer's own one
 // differently. A match still running after --cap seconds of battle is
 // counted as unfinished. Run from the bin folder under Xvfb:
-//     vorms_duel [--matches N] [--from M] [--against random|self|both] [--seed S]
+//     vorms_duel [--matches N] [--from M] [--against random|self|both|autopilot|all] [--seed S]
 //                [--cap SECONDS] [--verbose] [--trace]
 // Exit status 0 when every match could be played (finished or not), 1 when
 // the game did not start or stopped, 2 for a bad command line.
@@ -30,6 +33,7 @@
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
 #include "platform.h"
+#include "autopilot.h"
 #include "scenario.h"
 #include "systems/vormsystem.h"
 
@@ -40,6 +44,7 @@ struct DuelOptions {
     int first = 0;  // index of the first match (its seed and Vorm types), to look at one again
     bool random = true;
     bool self = true;
+    bool autopilot = false;
     std::uint32_t seed = 1;
     double cap = 600.0;
     bool verbose = false;
@@ -53,13 +58,26 @@ struct MatchResult {
     double battleSeconds = 0.0;
 };
 
+// The other side's hands on the keyboard during a battle.
+class Opponent {
+public:
+    virtual ~Opponent() = default;
+    virtual void Steer() = 0;  // before each battle frame
+    virtual void LetGo() = 0;  // out of the battle
+};
+
+const VormHeadComponent* HeadOf(Scenario& game, int player);
+
 // A Vorm steered at random: every quarter to whole second it picks left,
 // right or straight on, and now and then presses its skill.
-class RandomSteerer {
+class RandomSteerer : public Opponent {
 public:
     RandomSteerer(Scenario& game, int player, std::uint32_t seed) : player(player), game(game), state(seed | 1u) {}
-    ~RandomSteerer() { LetGo(); }
+    ~RandomSteerer() override { RandomSteerer::LetGo(); }
 
+    void Steer() override {
+        if (const VormHeadComponent* head = HeadOf(game, player)) Steer(*head);
+    }
     void Steer(const VormHeadComponent& head) {
         if (skillHeld) game.Release(skillHeld), skillHeld = 0;
         if (game.Time() >= nextChange) {
@@ -71,7 +89,7 @@ public:
             nextChange = game.Time() + 0.25 + static_cast<double>(Next() % 750) / 1000.0;
         }
     }
-    void LetGo() {
+    void LetGo() override {
         if (held) game.Release(held), held = 0;
         if (skillHeld) game.Release(skillHeld), skillHeld = 0;
         nextChange = 0.0;
@@ -91,6 +109,18 @@ private:
     int held = 0;
     int skillHeld = 0;
     double nextChange = 0.0;
+};
+
+// The scenario autopilot playing one side's keys (the computer's keys, which
+// it also presses, are ignored).
+class AutopilotOpponent : public Opponent {
+public:
+    AutopilotOpponent(Scenario& game, int player) : pilot(game, player) {}
+    void Steer() override { pilot.Steer(); }
+    void LetGo() override { pilot.LetGo(); }
+
+private:
+    Autopilot pilot;
 };
 
 const VormHeadComponent* HeadOf(Scenario& game, int player) {
@@ -122,7 +152,7 @@ void ChooseTypes(Scenario& game, VormType first, VormType second) {
     vorms->SetVormType(1, second);
 }
 
-MatchResult PlayMatch(Scenario& game, const DuelOptions& options, RandomSteerer* steerer) {
+MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* steerer) {
     MatchResult result;
     // From the start-up screens straight to the countdown; after a match, the
     // win screen's Restart (a wipe, then a fresh match and the countdown).
@@ -132,8 +162,7 @@ MatchResult PlayMatch(Scenario& game, const DuelOptions& options, RandomSteerer*
     while (game.Running() && currentState != WinScreen && result.battleSeconds < options.cap) {
         if (currentState == Battle) {
             if (!inBattle) ++result.rounds, inBattle = true;
-            if (steerer)
-                if (const VormHeadComponent* head = HeadOf(game, steerer->player)) steerer->Steer(*head);
+            if (steerer) steerer->Steer();
             const double before = game.Time();
             if (options.trace && static_cast<int>(result.battleSeconds * 60) % 30 == 0) {
                 const VormHeadComponent* a = HeadOf(game, 0);
@@ -168,7 +197,7 @@ MatchResult PlayMatch(Scenario& game, const DuelOptions& options, RandomSteerer*
 
 struct Tally {
     int matches = 0, unfinished = 0;
-    int wins[2] = {0, 0};  // random: {computer, random}; self: {player 1, player 2}
+    int wins[2] = {0, 0};  // against itself: {player 1, player 2}; otherwise {computer, opponent}
     std::vector<double> lengths;
     std::vector<int> rounds;
 };
@@ -204,9 +233,11 @@ bool ParseOptions(int argc, char** argv, DuelOptions& o) {
             if (o.matches < 1) return false;
         } else if (arg == "--against" && hasValue) {
             const std::string which = argv[++i];
-            if (which != "random" && which != "self" && which != "both") return false;
-            o.random = which != "self";
-            o.self = which != "random";
+            if (which != "random" && which != "self" && which != "both" && which != "autopilot" && which != "all")
+                return false;
+            o.random = which == "random" || which == "both" || which == "all";
+            o.self = which == "self" || which == "both" || which == "all";
+            o.autopilot = which == "autopilot" || which == "all";
         } else if (arg == "--from" && hasValue) {
             o.first = std::atoi(argv[++i]);
             if (o.first < 0) return false;
@@ -232,7 +263,7 @@ int main(int argc, char** argv) {
     DuelOptions options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: vorms_duel [--matches N] [--from M] [--against random|self|both] [--seed S] [--cap SECONDS] "
+                     "usage: vorms_duel [--matches N] [--from M] [--against random|self|both|autopilot|all] [--seed S] [--cap SECONDS] "
                      "[--verbose] [--trace]\n");
         return 2;
     }
@@ -249,9 +280,11 @@ int main(int argc, char** argv) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
 
-    for (int pairing = 0; pairing < 2; ++pairing) {
-        const bool againstRandom = pairing == 0;
-        if ((againstRandom && !options.random) || (!againstRandom && !options.self)) continue;
+    enum Pairing { AgainstRandom, AgainstSelf, AgainstAutopilot };
+    for (int pairing = AgainstRandom; pairing <= AgainstAutopilot; ++pairing) {
+        const bool wanted[3] = {options.random, options.self, options.autopilot};
+        if (!wanted[pairing]) continue;
+        const bool againstItself = pairing == AgainstSelf;
         Tally tally;
         const auto start = std::chrono::steady_clock::now();
         for (int m = options.first; m < options.first + options.matches; ++m) {
@@ -259,14 +292,18 @@ int main(int argc, char** argv) {
             std::srand(seed);
             SeedComputers(seed);
             const int computerSide = m % 2;
-            RandomSteerer steerer(game, 1 - computerSide, seed * 7u + 3u);
+            RandomSteerer randomSteerer(game, 1 - computerSide, seed * 7u + 3u);
+            AutopilotOpponent autopilot(game, 1 - computerSide);
+            Opponent* opponent = pairing == AgainstRandom      ? static_cast<Opponent*>(&randomSteerer)
+                                 : pairing == AgainstAutopilot ? static_cast<Opponent*>(&autopilot)
+                                                               : nullptr;
             for (int p = 0; p < 2; ++p)
-                SetController(p, againstRandom && p != computerSide ? Controller::Player : Controller::Computer);
+                SetController(p, !againstItself && p != computerSide ? Controller::Player : Controller::Computer);
             // Every pairing of Vorm types comes round, each with the computer on either side.
             const int types = (m / 2) % 9;
             ChooseTypes(game, static_cast<VormType>(types / 3), static_cast<VormType>(types % 3));
 
-            const MatchResult r = PlayMatch(game, options, againstRandom ? &steerer : nullptr);
+            const MatchResult r = PlayMatch(game, options, opponent);
             if (!game.Running()) {
                 std::fprintf(stderr, "vorms_duel: the game stopped\n");
                 return 1;
@@ -277,22 +314,21 @@ int main(int argc, char** argv) {
             } else {
                 tally.lengths.push_back(r.battleSeconds);
                 tally.rounds.push_back(r.rounds);
-                const int side = againstRandom ? (r.winner == computerSide ? 0 : 1) : r.winner;
+                const int side = againstItself ? r.winner : (r.winner == computerSide ? 0 : 1);
                 if (side == 0 || side == 1) ++tally.wins[side];
             }
             if (options.verbose)
                 std::printf("  match %d: %s, %d rounds, %.1f s\n", m + 1,
-                            !r.finished ? "unfinished"
-                            : againstRandom ? (r.winner == computerSide ? "computer won" : "random won")
-                                            : (r.winner == 0 ? "player 1 won" : "player 2 won"),
+                            !r.finished      ? "unfinished"
+                            : againstItself  ? (r.winner == 0 ? "player 1 won" : "player 2 won")
+                            : r.winner == computerSide ? "computer won"
+                                                       : "opponent won",
                             r.rounds, r.battleSeconds);
         }
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const char* randomNames[2] = {"computer", "random steerer"};
-        const char* selfNames[2] = {"player 1", "player 2"};
-        Print(againstRandom ? "computer vs random steerer" : "computer vs computer",
-              againstRandom ? randomNames : selfNames, tally, wall);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const char* titles[3] = {"computer vs random steerer", "computer vs computer", "computer vs autopilot"};
+        const char* names[3][2] = {{"computer", "random steerer"}, {"player 1", "player 2"}, {"computer", "autopilot"}};
+        Print(titles[pairing], names[pairing], tally, wall);
     }
     for (int p = 0; p < 2; ++p) SetController(p, Controller::Player);
     return 0;

@@ -1,5 +1,7 @@
 #include "systems/endroundscreensystem.h"
 
+#include "control/playercontrols.h"
+#include "ecs/ecsystem.h"
 #include "ecs/gamestate.h"
 #include "systems/mainmenusystem.h"
 
@@ -17,3 +19,9 @@ const ScreenElement kEndRound[] = {
 }  // namespace
 
 void EndRoundScreenSystem::Initialize() { BuildScreen(*this, "EndRoundEntity", kEndRound); }
+
+void EndRoundScreenSystem::Update(float) {
+    if (!IsComputer(0) || !IsComputer(1) || currentState != EndRound) return;
+    shownFor += frameDt;  // dt is scaled to 0 while the round is over
+    if (shownFor >= kDemoPause && requestedState == EndRound) requestedState = Countdown;
+}

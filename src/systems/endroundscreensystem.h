@@ -1,6 +1,8 @@
 #pragma once
 // Between rounds, when a player lost a life but not the match: Next Round or
-// back to the Vorm select screen.
+// back to the Vorm select screen. In a demonstration match (both sides
+// played by the computer) nobody is there to click, so the next round starts
+// by itself after a short look at the screen.
 
 #include "ecs/basesystem.h"
 
@@ -8,4 +10,12 @@ class EndRoundScreenSystem : public BaseSystem {
 public:
     // Builds "EndRoundEntity". The state machine shows and hides it.
     void Initialize() override;
+    // Demonstration matches only: counts the real time the screen has been
+    // up (the battle clock stands still here) and asks for the countdown.
+    void Update(float dt) override;
+    void OnActivate() override { shownFor = 0.0f; }
+
+    static constexpr float kDemoPause = 3.0f;  // seconds a demonstration match rests between rounds
+
+    float shownFor = 0.0f;
 };

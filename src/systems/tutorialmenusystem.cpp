@@ -1,6 +1,7 @@
 #include "systems/tutorialmenusystem.h"
 
 #include "components/components.h"
+#include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
@@ -73,6 +74,7 @@ void TutorialMenuSystem::Update(float dt) {
                 case 'S': shown = head->skillHint && !head->turnHint; break;
                 default: break;
             }
+            if (IsComputer(head->player)) shown = false;  // nobody at the keys to prompt
             if (auto* draw = element->GetComponent<DrawComponent>()) draw->color.a = shown ? 1.0f : 0.0f;
             // Centred on the head in world coordinates.
             if (element->active && head->owner)

@@ -1,10 +1,15 @@
 #include "systems/vormselectmenusystem.h"
 
+#include <cstring>
+
 #include "components/components.h"
+#include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
 #include "ecs/systemmanager.h"
+#include "mk.h"
+#include "systems/canvasuisystem.h"
 #include "systems/mainmenusystem.h"
 #include "systems/vormsystem.h"
 
@@ -17,6 +22,10 @@ void P1Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(sy
 void P2Next(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, 1); }
 void P2Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, 2); }
 void ConfirmChoice(SystemManager*) { requestedState = Help; }
+void P1Controller(SystemManager* systems) { VormSelectMenuSystem::ToggleController(systems, 0); }
+void P2Controller(SystemManager* systems) { VormSelectMenuSystem::ToggleController(systems, 1); }
+
+const char* const kControllerButtons[2] = {"P1Control", "P2Control"};
 
 const ScreenElement kVormSelect[] = {
     {BasicSprite, "Logo", "Select-Banner", {0.5f, 0.2f}},
@@ -26,11 +35,35 @@ const ScreenElement kVormSelect[] = {
     {Button, "P2Down", "Down-Idle", {0.825f, 0.655f}, "", P2Previous, "Down-Hover", "Down-Click"},
     // Confirm has no pressed look: held, it keeps its hover or idle picture.
     {Button, "Confirm", "Confirm-Idle", {0.5f, 0.9f}, "", ConfirmChoice, "Confirm-Hover", ""},
+    // Who drives each side, under its arrows.
+    {Button, "P1Control", "UIBack", {0.175f, 0.78f}, "Player", P1Controller},
+    {Button, "P2Control", "UIBack", {0.825f, 0.78f}, "Player", P2Controller},
 };
 
 }  // namespace
 
-void VormSelectMenuSystem::Initialize() { BuildScreen(*this, "Vorm Select UI", kVormSelect); }
+void VormSelectMenuSystem::Initialize() {
+    // A new game: both sides are played from the keyboard until a toggle says otherwise.
+    ResetControls();
+    BuildScreen(*this, "Vorm Select UI", kVormSelect);
+}
+
+void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) {
+    if (player != 0 && player != 1) return;
+    const Controller next = IsComputer(player) ? Controller::Player : Controller::Computer;
+    SetController(player, next);
+    if (!systems || !systems->entityManager) return;
+    BaseEntity* button = systems->entityManager->FindEntity(EntityKind::CanvasButton, kControllerButtons[player]);
+    if (!button) return;
+    // The label follows the choice, centred on the button as the canvas places texts.
+    const char* text = ControllerName(next);
+    auto* element = button->GetComponent<CanvasElementComponent>();
+    element->SetText(text);
+    const float x = element->screenX - (static_cast<float>(std::strlen(text)) + 1.0f) * CanvasUISystem::kTextCharWidth;
+    const float y = (gMKWinMaxY - gMKWinMinY) - element->screenY - CanvasUISystem::kTextRaise;
+    auto* label = button->GetComponent<TextRendererComponent>();
+    label->SetText(x, y, text, label->color.r, label->color.g, label->color.b, label->color.a);
+}
 
 void VormSelectMenuSystem::CycleVormType(SystemManager* systems, int player, int steps) {
     if (!systems || !systems->entityManager) return;

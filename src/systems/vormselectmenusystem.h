@@ -1,6 +1,8 @@
 #pragma once
 // The Vorm select screen: each player cycles through the three Vorm types
-// with the arrows beside their Vorm; Confirm goes on to the help screen.
+// with the arrows beside their Vorm, and a toggle under the arrows chooses
+// who drives that side, "Player" or "Computer"; Confirm goes on to the help
+// screen.
 
 #include "ecs/basesystem.h"
 
@@ -8,11 +10,15 @@ class SystemManager;
 
 class VormSelectMenuSystem : public BaseSystem {
 public:
-    // Builds "Vorm Select UI" (no background: the arena shows through).
+    // Builds "Vorm Select UI" (no background: the arena shows through) and
+    // starts both sides as Player.
     void Initialize() override;
 
     // Moves `player`'s Vorm `steps` types on (1 next, 2 previous, modulo the
     // three types) through the system named "Vorm". A head of an unknown type
     // or a missing Vorm system changes nothing.
     static void CycleVormType(SystemManager* systems, int player, int steps);
+    // Switches `player`'s side between Player and Computer (for the rest of
+    // the run) and shows the choice on its button ("P1Control", "P2Control").
+    static void ToggleController(SystemManager* systems, int player);
 };

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "components/components.h"
+#include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
@@ -432,9 +433,8 @@ void VormSystem::BlinkStep(float dt) {
     });
 }
 
-void VormSystem::SkillStep(BaseEntity* head, VormHeadComponent& vorm) {
-    if (!MKInputCheckTriggered(static_cast<unsigned>(vorm.keySkill)) || vorm.skillTimer < vorm.skillCooldown)
-        return;
+void VormSystem::SkillStep(BaseEntity* head, VormHeadComponent& vorm, bool triggered) {
+    if (!triggered || vorm.skillTimer < vorm.skillCooldown) return;
     TransformComponent* transform = TransformOf(head);
     PhysicsComponent* physics = head->GetComponent<PhysicsComponent>();
     vorm.skillHint = false;
@@ -475,6 +475,8 @@ void VormSystem::SkillStep(BaseEntity* head, VormHeadComponent& vorm) {
 
 void VormSystem::Update(float dt) {
     BlinkStep(dt);
+    // Computer-driven sides decide their keys for this pass before any head is steered.
+    BeginControlPass(*componentManager, dt);
 
     componentManager->ForEachComponentUnchecked<VormHeadComponent>([&](VormHeadComponent* vorm) {
         BaseEntity* head = vorm->owner;
@@ -492,12 +494,14 @@ void VormSystem::Update(float dt) {
         // Heads never stop: push forward every step.
         eventManager->Emit(Events::EV_PLAYER_MOVEMENT_KEY{physics, Forward});
 
-        SkillStep(head, *vorm);
+        // The player's keys (or the computer's choice) for this pass.
+        const ControlInputs input = ReadControls(*vorm);
+        SkillStep(head, *vorm, input.skill);
 
-        // Steering reads the live key state; left wins when both are held.
-        if (PlatIsKeyHeld(vorm->keyLeft))
+        // Steering reads the live turn state; left wins when both are held.
+        if (input.turnLeft)
             eventManager->Emit(Events::EV_PLAYER_MOVEMENT_KEY{physics, TurnLeft});
-        else if (PlatIsKeyHeld(vorm->keyRight))
+        else if (input.turnRight)
             eventManager->Emit(Events::EV_PLAYER_MOVEMENT_KEY{physics, TurnRight});
         else
             physics->speedCapScale = 1.0f;

@@ -80,6 +80,6 @@ private:
     void Ram(BaseEntity* attacker, BaseEntity* struckSegment);
     void HeadOn(BaseEntity* first, BaseEntity* second);
     void BlinkStep(float dt);
-    void SkillStep(BaseEntity* head, VormHeadComponent& vorm);
+    void SkillStep(BaseEntity* head, VormHeadComponent& vorm, bool triggered);
     void AttachPieceTexture(BaseEntity* piece, const char* key, int columns);
 };

@@ -1,7 +1,11 @@
-// The screens that sit on the battle: the Vorm select arrows, the battle
+// The screens that sit on the battle: the Vorm select arrows and
+// Player/Computer toggles, the battle
 // strip, and the win screen's pictures on the loser's and winner's sides.
 // They read and change the two Vorms through the system named "Vorm".
 
+#include <cstring>
+
+#include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/gamestate.h"
 #include "screenplay.h"
@@ -14,6 +18,7 @@ class BattleScreens : public ScreenPlay {
 protected:
     void SetUp() override {
         ScreenPlay::SetUp();
+        ResetControls();
         vorms = System<VormSystem>("Vorm");
         ASSERT_NE(vorms, nullptr) << "start-up registers no Vorm system";
     }
@@ -27,6 +32,13 @@ protected:
     }
     float Alpha(const char* sprite) const {
         return game.Component<DrawComponent>(EntityKind::CanvasBasicSprite, sprite)->color.a;
+    }
+    void TearDown() override {
+        ResetControls();
+        ScreenPlay::TearDown();
+    }
+    const char* Label(const char* button) const {
+        return game.Component<TextRendererComponent>(EntityKind::CanvasButton, button)->text;
     }
     float Width(const char* sprite) const {
         return game.Component<TransformComponent>(EntityKind::CanvasBasicSprite, sprite)->scale.x;
@@ -156,6 +168,70 @@ TEST_F(BattleScreens, KeyPromptsFloatOnTheHeadsAfterFiveSecondsUntilUsed) {
     requestedState = Battle;
     game.Run(1.0);
     EXPECT_FALSE(Shown("Tutorial UI"));
+}
+
+TEST_F(BattleScreens, TogglesChooseWhoDrivesEachSideForTheRun) {
+    GoTo(MainMenu);
+    Press("PlayButton");
+    ASSERT_TRUE(game.WaitState(VormSelect, 1.0));
+    Settle();
+    EXPECT_STREQ(Label("P1Control"), "Player");
+    EXPECT_STREQ(Label("P2Control"), "Player");
+
+    struct Toggle {
+        const char* button;
+        bool computer1, computer2;  // after the press
+    };
+    const Toggle toggles[] = {
+        {"P2Control", false, true}, {"P2Control", false, false}, {"P1Control", true, false},
+        {"P2Control", true, true},  // a demonstration match
+        {"P1Control", false, true},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.button);
+        Press(t.button);  // held three frames: one change
+        EXPECT_EQ(IsComputer(0), t.computer1);
+        EXPECT_EQ(IsComputer(1), t.computer2);
+        EXPECT_STREQ(Label("P1Control"), t.computer1 ? "Computer" : "Player");
+        EXPECT_STREQ(Label("P2Control"), t.computer2 ? "Computer" : "Player");
+    }
+    // The new label is centred on its button as the canvas centres texts.
+    const auto* element = game.Component<CanvasElementComponent>(EntityKind::CanvasButton, "P2Control");
+    const auto* label = game.Component<TextRendererComponent>(EntityKind::CanvasButton, "P2Control");
+    EXPECT_STREQ(element->text, "Computer");
+    EXPECT_FLOAT_EQ(label->textPosition.x, element->screenX - 9 * 7.5f);
+    Shot("vorm_select_controllers");
+
+    // A new Vorm type (both Vorms rebuilt) keeps the choice; so does a match.
+    Press("P2Up");
+    EXPECT_TRUE(IsComputer(1));
+    Press("Confirm");
+    ASSERT_TRUE(game.WaitState(Help, 1.0));
+    Settle();
+    game.Run(0.6);
+    game.Click(960, 540);
+    ASSERT_TRUE(game.WaitState(Battle, 5.0));
+    EXPECT_TRUE(IsComputer(1));
+    EXPECT_FALSE(IsComputer(0));
+}
+
+TEST_F(BattleScreens, NoKeyPromptsOnAComputerHead) {
+    GoTo(Countdown);
+    ASSERT_TRUE(game.WaitState(Battle, 4.0));
+    game.Run(5.1);
+    ASSERT_TRUE(Shown("Tutorial UI"));
+    EXPECT_EQ(Alpha("P1TurnTut"), 1.0f);
+    EXPECT_EQ(Alpha("P2TurnTut"), 1.0f);
+
+    // Player 2 handed to the computer, its Vorm held still so its hints stay
+    // as they are: its prompt goes, player 1's stays.
+    SetController(1, Controller::Computer);
+    vorms->active = false;
+    game.Step(1);
+    EXPECT_TRUE(Head(1)->turnHint);
+    EXPECT_EQ(Alpha("P2TurnTut"), 0.0f);
+    EXPECT_EQ(Alpha("P2SpecialTut"), 0.0f);
+    EXPECT_EQ(Alpha("P1TurnTut"), 1.0f);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+#include "control/playercontrols.h"
+
+#include "components/components.h"
+#include "control/computerplayer.h"
+#include "ecs/componentmanager.h"
+#include "mk.h"
+#include "platform.h"
+#include "systems/collisiongroups.h"
+
+namespace {
+
+constexpr std::uint32_t kStartSeed = 20240611u;
+constexpr float kBuildingSight = 750.0f;  // buildings farther than this from the head are not looked at
+constexpr std::uint8_t kStarKind = 1;
+constexpr std::uint8_t kSpeedKind = 0;
+
+struct Side {
+    Controller controller = Controller::Player;
+    const BaseEntity* head = nullptr;  // the head the memory belongs to
+    ComputerMemory memory;
+    ComputerChoice choice;  // this pass's decision
+};
+
+Side sides[2];
+
+bool ValidPlayer(int player) { return player == 0 || player == 1; }
+
+// The head of `player` that is in play (a rebuilt Vorm's old head waits
+// inactive for the deletion pass), or null.
+const VormHeadComponent* HeadOf(const ComponentManager& components, int player) {
+    const VormHeadComponent* found = nullptr;
+    components.ForEachComponent<VormHeadComponent>([&](VormHeadComponent* head) {
+        if (!found && head->player == player) found = head;
+    });
+    return found;
+}
+
+SeenVorm See(const VormHeadComponent& vorm) {
+    SeenVorm seen;
+    BaseEntity* owner = vorm.owner;
+    if (auto* t = owner->GetComponent<TransformComponent>()) {
+        seen.head = t->position;
+        seen.heading = t->rotation;
+    }
+    if (auto* p = owner->GetComponent<PhysicsComponent>()) {
+        seen.speed = p->speed;
+        seen.velocity = p->velocity;
+    }
+    if (auto* shield = owner->GetComponent<InvulnerableComponent>()) seen.blinking = shield->timeLeft > 0.0f;
+    if (auto* power = owner->GetComponent<PowerUpComponent>()) {
+        seen.star = power->powerUpKind == kStarKind && power->timeLeft > 0.0f;
+        seen.speedPickup = power->powerUpKind == kSpeedKind && power->timeLeft > 0.0f;
+    }
+    seen.lives = vorm.lives;
+    seen.type = vorm.vormType;
+    seen.skillReady = vorm.skillTimer >= vorm.skillCooldown;
+    const std::size_t n = vorm.body.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto* t = vorm.body[i]->GetComponent<TransformComponent>();
+        if (!t) continue;
+        if (i + 1 < n) seen.segments.push_back(t->position);
+        else seen.tail = t->position;
+    }
+    return seen;
+}
+
+Sight Look(const ComponentManager& components, const VormHeadComponent& me, const VormHeadComponent& other) {
+    Sight sight;
+    sight.me = See(me);
+    sight.other = See(other);
+    if (auto* camera = components.Head<CameraComponent>()) {
+        sight.viewCentre = MKVec2{-camera->translation.x, -camera->translation.y};
+        sight.viewHalf = MKVec2{camera->viewSize.x * 0.5f, camera->viewSize.y * 0.5f};
+    }
+    components.ForEachComponent<PowerUpHolderComponent>([&](PowerUpHolderComponent* holder) {
+        if (auto* t = holder->owner->GetComponent<TransformComponent>())
+            sight.pickups.push_back(SeenPickup{t->position, holder->powerUpKind});
+    });
+    // Standing buildings near the head (a fallen one shows rubble and no
+    // longer collides).
+    const MKVec2 at = sight.me.head;
+    components.ForEachComponent<CollisionComponent>([&](CollisionComponent* collision) {
+        if (!collision->enabled || collision->groups.empty() || collision->groups[0] != CollisionGroup::Building)
+            return;
+        auto* t = collision->owner->GetComponent<TransformComponent>();
+        if (!t) return;
+        const float dx = t->position.x - at.x, dy = t->position.y - at.y;
+        if (dx * dx + dy * dy < kBuildingSight * kBuildingSight) sight.buildings.push_back(t->position);
+    });
+    return sight;
+}
+
+// A player side: the keyboard, as the Vorm rules have always read it.
+ControlInputs ReadPlayerSide(const VormHeadComponent& head) {
+    ControlInputs in;
+    in.turnLeft = PlatIsKeyHeld(head.keyLeft);
+    in.turnRight = PlatIsKeyHeld(head.keyRight);
+    in.skill = MKInputCheckTriggered(static_cast<unsigned>(head.keySkill)) != 0;
+    // Other devices of this player are OR-ed in here.
+    return in;
+}
+
+}  // namespace
+
+void ResetControls() {
+    for (Side& side : sides) side = Side{};
+    SeedComputers(kStartSeed);
+}
+
+void SetController(int player, Controller controller) {
+    if (ValidPlayer(player)) sides[player].controller = controller;
+}
+
+Controller GetController(int player) { return ValidPlayer(player) ? sides[player].controller : Controller::Player; }
+
+bool IsComputer(int player) { return GetController(player) == Controller::Computer; }
+
+const char* ControllerName(Controller controller) {
+    return controller == Controller::Computer ? "Computer" : "Player";
+}
+
+void SeedComputers(std::uint32_t seed) {
+    for (int p = 0; p < 2; ++p) SeedComputerMemory(sides[p].memory, seed * 2654435761u + static_cast<std::uint32_t>(p) + 1u);
+}
+
+void BeginControlPass(const ComponentManager& components, float dt) {
+    const VormHeadComponent* heads[2] = {HeadOf(components, 0), HeadOf(components, 1)};
+    for (int p = 0; p < 2; ++p) {
+        Side& side = sides[p];
+        side.choice = ComputerChoice{};
+        if (side.controller != Controller::Computer || !heads[p] || !heads[1 - p]) continue;
+        if (side.head != heads[p]->owner) {
+            // A new round (or new Vorms): forget the old one, keep drawing
+            // from the same generator.
+            const std::uint32_t random = side.memory.random;
+            side.memory = ComputerMemory{};
+            side.memory.random = random;
+            side.head = heads[p]->owner;
+        }
+        side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt);
+    }
+}
+
+ControlInputs ReadControls(const VormHeadComponent& head) {
+    const int player = head.player;
+    if (!IsComputer(player)) return ReadPlayerSide(head);
+    const ComputerChoice& choice = sides[player].choice;
+    ControlInputs in;
+    in.turnLeft = choice.turnLeft;
+    in.turnRight = choice.turnRight;
+    in.skill = choice.skill;
+    return in;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What each player presses in a pass, whoever presses it.
+//
+// The Vorm rules read three inputs per player and nothing else: turn left
+// held, turn right held, skill triggered (went down in this pass). This
+// module answers them for player 0 and player 1, whatever drives the side:
+//
+//  - a Player side answers from the keyboard, exactly as the Vorm system read
+//    it before: the live state of the head's keyLeft and keyRight
+//    (PlatIsKeyHeld) and keySkill triggered in this input sample
+//    (MKInputCheckTriggered). Further devices of a player side (gamepads)
+//    are OR-ed into the same three answers in one place, ReadPlayerSide in
+//    playercontrols.cpp, so the rules never see where a press came from.
+//  - a Computer side answers the computer's decision for this pass
+//    (control/computerplayer.h); its keyboard keys are ignored, so nobody at
+//    the keyboard disturbs a demonstration match.
+//
+// Left wins when both turns are held: the Vorm system looks at turnLeft
+// first. In each pass the Vorm system calls BeginControlPass once, before it
+// steers any head, and then ReadControls once for each head.
+//
+// Each side's controller is chosen on the Vorm select screen and lasts for
+// the run, like the Vorm types; both sides start as Player. The state lives
+// here, not in the heads, so it survives every rebuild of the Vorms.
+
+#include <cstdint>
+
+class ComponentManager;
+class VormHeadComponent;
+
+enum class Controller : std::uint8_t {
+    Player = 0,    // keyboard (and, later, a pad)
+    Computer = 1,  // the computer opponent
+};
+
+struct ControlInputs {
+    bool turnLeft = false;   // held in this pass
+    bool turnRight = false;  // held in this pass
+    bool skill = false;      // pressed in this pass: one press fires once
+};
+
+// Both sides back to Player and the computer's own generator to its start
+// seed. The Vorm select screen calls it when the game starts.
+void ResetControls();
+
+// The controller of player 0 or 1; other numbers are ignored (Set) or
+// answer Player (Get).
+void SetController(int player, Controller controller);
+Controller GetController(int player);
+bool IsComputer(int player);
+// "Player" or "Computer", as the Vorm select screen shows it.
+const char* ControllerName(Controller controller);
+
+// Seeds the computer's own generator (never the game's), for tools that
+// want matches that differ from one another.
+void SeedComputers(std::uint32_t seed);
+
+// Once per pass, before the heads are steered: each Computer side looks at
+// the battle (positions, headings, lengths, lives, pick-ups, blinking,
+// buildings, the camera's view) and decides its three inputs for the pass.
+// `dt` is the pass's step.
+void BeginControlPass(const ComponentManager& components, float dt);
+
+// The three inputs of the head's player for this pass.
+ControlInputs ReadControls(const VormHeadComponent& head);

@@ -1,0 +1,269 @@
+// The computer opponent's brain on small hand-made battles: what it goes
+// for, which way it turns and when it fires its skill.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "control/computerplayer.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// A Vorm with its head at `head`, facing `heading`, moving at 400, and
+// `segments` segments trailing 24 units apart straight behind it.
+SeenVorm Vorm(MKVec2 head, float heading, int segments, std::uint8_t type = 0) {
+    SeenVorm v;
+    v.head = head;
+    v.heading = heading;
+    v.speed = 400.0f;
+    v.velocity = MKVec2{std::cos(heading) * 400.0f, std::sin(heading) * 400.0f};
+    v.type = type;
+    for (int i = 1; i <= segments; ++i)
+        v.segments.push_back(MKVec2{head.x - std::cos(heading) * 24.0f * i, head.y - std::sin(heading) * 24.0f * i});
+    const float back = 24.0f * (segments + 1);
+    v.tail = MKVec2{head.x - std::cos(heading) * back, head.y - std::sin(heading) * back};
+    return v;
+}
+
+// The computer at the centre of a wide view facing +x with ten segments.
+Sight Battle(const SeenVorm& other, std::uint8_t type = 0) {
+    Sight sight;
+    sight.me = Vorm(MKVec2{0.0f, 0.0f}, 0.0f, 10, type);
+    sight.other = other;
+    sight.viewHalf = MKVec2{1920.0f, 1080.0f};
+    return sight;
+}
+
+float AngleTo(MKVec2 from, MKVec2 to) { return std::atan2(to.y - from.y, to.x - from.x); }
+float Wrap(float a) { return std::atan2(std::sin(a), std::cos(a)); }
+
+enum Turn { Left, Right, Any };
+
+struct Case {
+    const char* what;
+    Sight sight;
+    ComputerGoal goal;
+    Turn turn;
+};
+
+class Situations : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Situations, GoalAndTurn) {
+    const Case& c = GetParam();
+    const ComputerAim aim = AimComputer(c.sight);
+    EXPECT_EQ(static_cast<int>(aim.goal), static_cast<int>(c.goal));
+    ComputerMemory memory;
+    memory.openingUntil = 0.0f;  // no opening swerve
+    const ComputerChoice choice = DecideComputer(c.sight, memory, 1.0f / 60.0f);
+    EXPECT_FALSE(choice.turnLeft && choice.turnRight) << "never both";
+    // Well off course (not just the alternate holds that keep it on course).
+    const float off = Wrap(aim.heading - c.sight.me.heading);
+    if (c.turn == Left) {
+        EXPECT_TRUE(off > 0.1f && choice.turnLeft) << "off " << off;
+    } else if (c.turn == Right) {
+        EXPECT_TRUE(off < -0.1f && choice.turnRight) << "off " << off;
+    }
+}
+
+Sight WithMe(Sight sight, int segments) {
+    sight.me = Vorm(sight.me.head, sight.me.heading, segments, sight.me.type);
+    return sight;
+}
+
+Sight Blinking(Sight sight) {
+    sight.other.blinking = true;
+    return sight;
+}
+
+Sight Starred(Sight sight) {
+    sight.other.star = true;
+    return sight;
+}
+
+Sight NearRightEdge(Sight sight) {
+    sight.viewHalf = MKVec2{960.0f, 540.0f};
+    sight.viewCentre = MKVec2{-880.0f, 0.0f};  // the head sits on the right-hand clamp line
+    return sight;
+}
+
+const Case kCases[] = {
+    // A body lying across the way ahead-left / ahead-right: ram it.
+    {"body ahead-left", Battle(Vorm({500, 300}, kPi / 2, 12)), ComputerGoal::RamBody, Left},
+    {"body ahead-right", Battle(Vorm({500, -300}, -kPi / 2, 12)), ComputerGoal::RamBody, Right},
+    // Down to its tail: go for the head, wherever it is.
+    {"bare head on the left", Battle(Vorm({-100, 400}, 0.0f, 0)), ComputerGoal::HuntHead, Left},
+    {"bare head behind on the right", Battle(Vorm({-300, -200}, kPi, 0)), ComputerGoal::HuntHead, Right},
+    // Blinking: nothing to hit; it stays near without ramming.
+    {"blinking body", Blinking(Battle(Vorm({500, 300}, kPi / 2, 12))), ComputerGoal::Shadow, Any},
+    // A star hurts its rammer: keep away, collect instead.
+    {"starred body", Starred(Battle(Vorm({300, 100}, kPi / 2, 12))), ComputerGoal::Collect, Any},
+    // Three segments left against ten: a head-on meeting strips it bare.
+    {"short body head-on", Battle(Vorm({400, 200}, kPi, 3)), ComputerGoal::HuntHead, Left},
+    // At the right-hand edge of the view, a body further right is not
+    // chased out of the picture: it turns back in.
+    {"edge of view", NearRightEdge(Battle(Vorm({400, 20}, kPi / 2, 12))), ComputerGoal::RamBody, Any},
+};
+
+INSTANTIATE_TEST_SUITE_P(Brain, Situations, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+TEST(Brain, WithoutABodyItTurnsAwayFromAHeadThatHasOne) {
+    // The other head comes straight at it, close, with a long body behind:
+    // meeting it would cost a life.
+    Sight sight = WithMe(Battle(Vorm({220, 10}, kPi, 15)), 0);
+    const ComputerAim aim = AimComputer(sight);
+    const float towardsHead = AngleTo(sight.me.head, sight.other.head);
+    EXPECT_GT(std::fabs(Wrap(aim.heading - towardsHead)), 1.2f) << "heading " << aim.heading;
+
+    // With a body of its own, the same meeting only costs segments: it
+    // swerves less, and goes on after the body.
+    Sight armed = Battle(Vorm({220, 10}, kPi, 15));
+    EXPECT_EQ(AimComputer(armed).goal, ComputerGoal::RamBody);
+}
+
+TEST(Brain, KeepsItsHeadInTheView) {
+    const Sight sight = NearRightEdge(Battle(Vorm({400, 20}, kPi / 2, 12)));
+    // The wanted heading points back into the view (x decreasing).
+    EXPECT_LT(std::cos(AimComputer(sight).heading), 0.0f);
+}
+
+TEST(Brain, LeadsAMovingHead) {
+    // A bare head crossing from left to right in front: the aim lies ahead
+    // of where the head is now.
+    const Sight sight = Battle(Vorm({600, -200}, kPi / 2, 0));
+    const ComputerAim aim = AimComputer(sight);
+    EXPECT_EQ(aim.goal, ComputerGoal::HuntHead);
+    EXPECT_GT(aim.point.y, sight.other.head.y + 100.0f);
+}
+
+TEST(Brain, CollectsPickupsWhenItCannotHit) {
+    // The other Vorm blinks far away; a Health pick-up lies ahead-left and a
+    // Speed pick-up (which stops the Vorm on the spot) straight ahead.
+    Sight sight = Blinking(Battle(Vorm({-1500, 900}, 0.0f, 12)));
+    sight.pickups.push_back(SeenPickup{{300, 0}, 0});
+    sight.pickups.push_back(SeenPickup{{250, 150}, 2});
+    ComputerAim aim = AimComputer(sight);
+    EXPECT_EQ(aim.goal, ComputerGoal::Shadow) << "far from a blinking Vorm it closes in first";
+
+    sight.other = Blinking(Battle(Vorm({100, 200}, 0.0f, 12))).other;  // close by
+    aim = AimComputer(sight);
+    EXPECT_EQ(aim.goal, ComputerGoal::Collect);
+    EXPECT_FLOAT_EQ(aim.point.x, 250.0f);
+    EXPECT_FLOAT_EQ(aim.point.y, 150.0f);
+}
+
+TEST(Brain, KnocksDownBuildingsWhenThereIsNothingElse) {
+    Sight sight = Starred(Battle(Vorm({-1500, 900}, 0.0f, 12)));
+    sight.buildings.push_back(MKVec2{-400, 0});  // behind
+    sight.buildings.push_back(MKVec2{200, 60});  // ahead
+    const ComputerAim aim = AimComputer(sight);
+    EXPECT_EQ(aim.goal, ComputerGoal::Collect);
+    EXPECT_FLOAT_EQ(aim.point.x, 200.0f);
+}
+
+TEST(Brain, LosesPatienceInAStalemate) {
+    // Both down to a segment or two: each keeps clear of the other head...
+    Sight sight = WithMe(Battle(Vorm({300, 300}, kPi, 2)), 2);
+    EXPECT_EQ(AimComputer(sight).goal, ComputerGoal::RamBody);
+    EXPECT_EQ(AimComputer(sight, true).goal, ComputerGoal::HuntHead);
+
+    // ...and the memory makes it impatient once nobody has lost anything
+    // for a while, and patient again after a loss.
+    ComputerMemory memory;
+    SeedComputerMemory(memory, 7);
+    const float step = 1.0f / 60.0f;
+    int passes = 0;
+    while (memory.clock <= memory.patience + 0.1f || passes == 0) {
+        DecideComputer(sight, memory, step);
+        ++passes;
+        ASSERT_LT(passes, 60 * 40);
+    }
+    EXPECT_GE(memory.patience, 9.0f);
+    EXPECT_LE(memory.patience, 18.0f);
+    EXPECT_GT(memory.clock - memory.lastLoss, memory.patience);
+    sight.other.segments.pop_back();
+    DecideComputer(sight, memory, step);
+    EXPECT_FLOAT_EQ(memory.lastLoss, memory.clock);
+}
+
+struct SkillCase {
+    const char* what;
+    Sight sight;
+    bool fires;
+};
+
+class Skills : public ::testing::TestWithParam<SkillCase> {};
+
+TEST_P(Skills, Fire) {
+    const SkillCase& c = GetParam();
+    Sight sight = c.sight;
+    ComputerMemory memory;
+    memory.openingUntil = 0.0f;
+    EXPECT_EQ(DecideComputer(sight, memory, 1.0f / 60.0f).skill, c.fires);
+    sight.me.skillReady = false;
+    EXPECT_FALSE(DecideComputer(sight, memory, 1.0f / 60.0f).skill) << "never before the bar is full";
+}
+
+Sight Ready(Sight sight) {
+    sight.me.skillReady = true;
+    return sight;
+}
+
+Sight OwnBodyAhead(Sight sight) {
+    // Curled round: its own segments lie across the line of fire first.
+    for (int i = 0; i < 5; ++i) sight.me.segments[static_cast<std::size_t>(i)] = MKVec2{150.0f, -50.0f + 25.0f * i};
+    return sight;
+}
+
+const SkillCase kSkills[] = {
+    // Speed: the target is dead ahead and within reach.
+    {"speed target ahead", Ready(Battle(Vorm({450, 0}, kPi / 2, 12), 0)), true},
+    {"speed target behind", Ready(Battle(Vorm({-450, 200}, kPi / 2, 12), 0)), false},
+    // Shoot: the other body lies across the line ahead, and not its own.
+    {"shoot body in line", Ready(Battle(Vorm({700, 150}, -kPi / 2, 12), 1)), true},
+    {"shoot body off the line", Ready(Battle(Vorm({700, 600}, 0.0f, 12), 1)), false},
+    {"shoot blinking body", Ready(Blinking(Battle(Vorm({700, 150}, -kPi / 2, 12), 1))), false},
+    {"shoot own body first", Ready(OwnBodyAhead(Battle(Vorm({700, 150}, -kPi / 2, 12), 1))), false},
+    // Flip: the prey lies by its tail, far from its head.
+    {"flip prey at the tail", Ready(Battle(Vorm({-300, 120}, -kPi / 2, 12), 2)), true},
+    {"flip prey ahead", Ready(Battle(Vorm({450, 0}, kPi / 2, 12), 2)), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Brain, Skills, ::testing::ValuesIn(kSkills),
+                         [](const ::testing::TestParamInfo<SkillCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+TEST(Brain, ItsOwnNumbersFollowItsSeed) {
+    // Two memories with one seed decide alike; the game's generator is not
+    // touched (rand keeps its sequence).
+    std::srand(99);
+    const int expected = std::rand();
+    std::srand(99);
+    ComputerMemory a, b;
+    SeedComputerMemory(a, 5);
+    SeedComputerMemory(b, 5);
+    const Sight sight = Battle(Vorm({500, 300}, kPi / 2, 12));
+    for (int i = 0; i < 300; ++i) {
+        const ComputerChoice x = DecideComputer(sight, a, 1.0f / 60.0f);
+        const ComputerChoice y = DecideComputer(sight, b, 1.0f / 60.0f);
+        ASSERT_EQ(x.turnLeft, y.turnLeft);
+        ASSERT_EQ(x.turnRight, y.turnRight);
+    }
+    EXPECT_EQ(std::rand(), expected);
+}
+
+}  // namespace

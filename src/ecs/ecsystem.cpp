@@ -24,6 +24,7 @@
 #include "systems/collisiongroups.h"
 #include "systems/collisionsystem.h"
 #include "systems/followsystem.h"
+#include "systems/gamerandom.h"
 #include "systems/graphicssystem.h"
 #include "systems/inputsystem.h"
 #include "systems/particlesystem.h"
@@ -191,7 +192,7 @@ void ECSystem::Initialize() {
 
     // Random numbers drawn while systems were created came from the unseeded
     // generator; from here on they are seeded from the clock.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    GameSeed::SeedFromClock(static_cast<unsigned>(std::time(nullptr)));
 }
 
 // Gives the draw component the catalogue picture `key` at its file's pixel size.

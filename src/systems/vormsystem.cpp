@@ -623,7 +623,7 @@ void VormSystem::HeadOn(BaseEntity* first, BaseEntity* second) {
     }
 
     // Bounce apart in opposite random directions at the faster one's speed.
-    std::srand(static_cast<unsigned>(std::clock()));
+    GameSeed::SeedFromClock(static_cast<unsigned>(std::clock()));
     const float theta = static_cast<float>(GameRand()) / 32767.0f * 2.0f * kPi;
     PhysicsComponent* physics[2] = {first->GetComponent<PhysicsComponent>(), second->GetComponent<PhysicsComponent>()};
     TransformComponent* transforms[2] = {TransformOf(first), TransformOf(second)};

@@ -9,6 +9,7 @@
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
+#include "systems/gamerandom.h"
 #include "mk.h"
 #include "platform.h"
 
@@ -81,10 +82,14 @@ bool Scenario::Boot(const std::string& logPath) {
     game = TRACKED_NEW(ECSystem, logPath.c_str());
     if (!game) return false;
     game->Initialize();
+    // One seed, also across head-on meetings: a script plays the same match
+    // every time (the `seed` command picks another).
+    GameSeed::Hold(kDefaultSeed);
     return true;
 }
 
 void Scenario::Shutdown() {
+    GameSeed::Release();
     if (game) {
         game->Shutdown();
         delete game;

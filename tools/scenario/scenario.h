@@ -15,14 +15,17 @@
 
 class Scenario {
 public:
+    static constexpr unsigned kDefaultSeed = 1;
+
     Scenario() = default;
     ~Scenario();  // shuts the game and the window down if still up
     Scenario(const Scenario&) = delete;
     Scenario& operator=(const Scenario&) = delete;
 
     // Opens a 1920 x 1080 window (not full screen) on the test clock with
-    // scripted input, then builds the game as the real start-up does. False
-    // when the graphics could not start.
+    // scripted input, then builds the game as the real start-up does, and
+    // holds the random generator at kDefaultSeed (see GameSeed). False when
+    // the graphics could not start.
     bool Boot(const std::string& logPath = "scenario_log.txt");
     // Shuts the game down and closes the window.
     void Shutdown();

@@ -15,6 +15,7 @@
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
 #include "scenario.h"
+#include "systems/gamerandom.h"
 #include "systems/vormsystem.h"
 
 namespace {
@@ -132,6 +133,9 @@ ScriptResult Player::Play(const Line& line) {
         if (argc < 2 || argc > 3 || !IntArg(line, 1, &a) || !IntArg(line, 2, &b) || (argc == 3 && !IntArg(line, 3, &c)))
             return Error(line, "usage: click X Y [FRAMES]");
         scenario.Click(a, b, c);
+    } else if (command == "seed") {
+        if (argc != 1 || !IntArg(line, 1, &a) || a < 0) return Error(line, "usage: seed N");
+        GameSeed::Hold(static_cast<unsigned>(a));
     } else if (command == "zoom") {
         if (argc != 1 || !Arg(line, 1, &number) || number <= 0) return Error(line, "usage: zoom Z");
         auto* camera = scenario.game->entityManager->componentManager->Head<CameraComponent>();

@@ -12,6 +12,8 @@
 //   tap KEY [FRAMES]         press, hold FRAMES frames (2), release, one frame
 //   move X Y                 cursor to window pixel (X, Y), origin top-left
 //   click X Y [FRAMES]       move, one frame, hold the left button FRAMES (3), release
+//   seed N                   hold the random generator at seed N (a booted
+//                            game holds seed 1; clock seeds are ignored)
 //   zoom Z                   set the camera's zoom
 //   expect-shown CANVAS      fail unless the canvas of that name is shown
 //   expect-hidden CANVAS     fail unless it is hidden (or missing)

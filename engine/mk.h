@@ -5,6 +5,7 @@
 #include "mkapi.h"
 #include "mksystem.h"
 #include "mkinput.h"
+#include "mkpad.h"
 #include "mkmath.h"
 #include "mkgraphics.h"
 #include "mkmesh.h"

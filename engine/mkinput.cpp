@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "mkpad.h"
 #include "mksystem.h"
 #include "platform.h"
 
@@ -23,11 +24,13 @@ void MKInputReset(void) {
   memset(gCurr, 0, sizeof(gCurr));
   memset(gPrev, 0, sizeof(gPrev));
   gCursorX = gCursorY = gDeltaX = gDeltaY = 0;
+  MKPadReset();
 }
 
 void MKInputUpdate(void) {
   memcpy(gPrev, gCurr, sizeof(gCurr));
   PlatGetKeyStates(gCurr);
+  MKPadUpdate();  // the pads' snapshot in the same update as the keys'
   int x = 0, y = 0;
   PlatGetCursor(&x, &y);
   gDeltaX = x - gCursorX;

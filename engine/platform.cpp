@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mksystem.h"
+#include "platpad.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -219,11 +220,13 @@ bool PlatOpenWindow(int width, int height) {
   gCursorCount = 0;
   gWindowExists = true;
   gMKSysAppActive = gStartHidden ? 0 : 1;
+  PlatPadStart();
   return true;
 }
 
 void PlatCloseWindow() {
   if (!gWindow) return;
+  PlatPadStop();
   PlatDestroyGLContext();
   SDL_DestroyWindow(gWindow);
   gWindow = nullptr;
@@ -338,6 +341,7 @@ void PlatPumpEvents() {
         SetKeyState(gReal, VirtualKeyFromButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
         break;
       default:
+        PlatPadHandleEvent(&e);  // pads come and go, and their buttons and sticks
         break;
     }
   }
@@ -427,6 +431,8 @@ void PlatUseScriptedInput(bool on) {
   memset(&gScript, 0, sizeof(gScript));
   gScriptCursorX = gScriptCursorY = 0;
 }
+
+bool PlatIsInputScripted() { return gScripted; }
 
 void PlatSetKey(int vk, bool down) { SetKeyState(gScript, vk, down); }
 

@@ -72,6 +72,7 @@ void PlatUseTestClock(bool on);
 void PlatSetNextFrameTime(double seconds);
 // Ignore real keyboard and mouse; the state set here is what input sees.
 void PlatUseScriptedInput(bool on);
+bool PlatIsInputScripted();
 void PlatSetKey(int vk, bool down);
 void PlatSetCursor(int x, int y);
 // The next MKGfxEnd writes the back buffer to this PNG (top row first).

@@ -2,6 +2,7 @@
 
 #include "components/components.h"
 #include "control/computerplayer.h"
+#include "control/padcontrols.h"
 #include "ecs/componentmanager.h"
 #include "mk.h"
 #include "platform.h"
@@ -97,6 +98,10 @@ ControlInputs ReadPlayerSide(const VormHeadComponent& head) {
     in.turnRight = PlatIsKeyHeld(head.keyRight);
     in.skill = MKInputCheckTriggered(static_cast<unsigned>(head.keySkill)) != 0;
     // Other devices of this player are OR-ed in here.
+    const ControlInputs pad = ReadPad(head.player);
+    in.turnLeft = in.turnLeft || pad.turnLeft;
+    in.turnRight = in.turnRight || pad.turnRight;
+    in.skill = in.skill || pad.skill;
     return in;
 }
 

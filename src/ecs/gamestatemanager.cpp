@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "components/components.h"
+#include "control/padcontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
@@ -103,8 +104,8 @@ void GameStateManager::Update() {
         SetOverlayAlpha((extent + overlay->position.x + camera->translation.x) / extent);
     }
 
-    // Escape pauses the battle when it is let go, not when it is pressed.
-    if (MKInputCheckReleased(PLAT_VK_ESCAPE) && currentState == Battle) {
+    // Escape (or a pad's Start) pauses the battle when it is let go, not when it is pressed.
+    if (PauseReleased() && currentState == Battle) {
         requestedState = Pause;
     } else if (currentState == Countdown) {
         countdownTimer += frameDt;

@@ -109,6 +109,11 @@ const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
     {"TeamLogo", "UI/TeamLogo.png"},
     {"FMODLogoSplash", "UI/FMOD-Logo.png"},
     {"ConfirmationLogo", "UI/ConfirmationImage.png"},
+    // Tutorial prompts for a player on a gamepad.
+    {"P1TurnPadTut", "UI/PadTurnP1-Tutorial.png"},
+    {"P2TurnPadTut", "UI/PadTurnP2-Tutorial.png"},
+    {"P1SpecialPadTut", "UI/PadSkillP1-Tutorial.png"},
+    {"P2SpecialPadTut", "UI/PadSkillP2-Tutorial.png"},
 };
 
 // The pixel size each catalogue picture is drawn at by the art (the picture
@@ -145,6 +150,8 @@ const PictureSize kPictureSizes[kTextureCatalogueSize] = {
     {"PortraitShoot", 400, 400},       {"PortraitFlip", 400, 400},        {"PortraitTeam", 400, 400},
     {"HalvardSquareLogo", 400, 400},   {"HalvardLogo", 1000, 500},        {"FmodLogo", 400, 400},
     {"TeamLogo", 1000, 500},           {"FMODLogoSplash", 1000, 500},     {"ConfirmationLogo", 900, 300},
+    {"P1TurnPadTut", 220, 90},         {"P2TurnPadTut", 220, 90},         {"P1SpecialPadTut", 220, 90},
+    {"P2SpecialPadTut", 220, 90},
 };
 
 bool IntendedPictureSize(const char* key, int* width, int* height) {

@@ -24,7 +24,7 @@ struct TextureCatalogueEntry {
     const char* file;
 };
 
-constexpr int kTextureCatalogueSize = 90;
+constexpr int kTextureCatalogueSize = 94;
 extern const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize];
 
 // The pixel size the art draws a catalogue picture at, in catalogue order.

@@ -2,6 +2,7 @@
 
 #include "components/components.h"
 #include "ecs/componentmanager.h"
+#include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
 #include "mk.h"
@@ -28,6 +29,10 @@ void InputSystem::Update(float) {
         transform->position.x = (static_cast<float>(cursorX) - halfWindowWidth) / zoom - translation.x + kHotSpotOffsetX;
         transform->position.y = (halfWindowHeight - static_cast<float>(cursorY)) / zoom - translation.y + kHotSpotOffsetY;
     }
+
+    // The pads drive the menus beside the mouse, on the real step (the pause
+    // menu's dt is 0).
+    padFocus.Update(*this, frameDt);
 
     // One click per release of the left button.
     if (!MKInputCheckReleased(1)) {

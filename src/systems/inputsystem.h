@@ -3,6 +3,7 @@
 // system can hit-test canvas buttons, and sends EV_MOUSE_ONCLICK when the
 // left mouse button is let go.
 
+#include "control/menufocus.h"
 #include "ecs/basesystem.h"
 
 class InputSystem : public BaseSystem {
@@ -15,6 +16,8 @@ public:
     void Update(float dt) override;
 
     bool clickLatch = false;
+    // The gamepads' focus over the menus' buttons.
+    MenuFocus padFocus;
     float halfWindowWidth;
     float halfWindowHeight;
 

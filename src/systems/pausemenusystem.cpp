@@ -1,5 +1,6 @@
 #include "systems/pausemenusystem.h"
 
+#include "control/padcontrols.h"
 #include "ecs/eventmanager.h"
 #include "ecs/gamestate.h"
 #include "mk.h"
@@ -29,7 +30,7 @@ void PauseMenuSystem::Initialize() { BuildScreen(*this, "PauseMenuEntity", kPaus
 void PauseMenuSystem::Update(float) {
     // The release that opened the menu was seen in the step before this
     // system woke, so it does not close the menu again.
-    if (MKInputCheckReleased(PLAT_VK_ESCAPE)) requestedState = Countdown;
+    if (PauseReleased()) requestedState = Countdown;
 }
 
 void PauseMenuSystem::OnActivate() {

@@ -1,11 +1,17 @@
 #include "systems/tutorialmenusystem.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "components/components.h"
+#include "control/padcontrols.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
+#include "ecs/systemmanager.h"
 #include "mk.h"
+#include "systems/graphicssystem.h"
 #include "systems/mainmenusystem.h"
 
 namespace {
@@ -14,6 +20,20 @@ namespace {
 void FirstTwoHeads(ComponentManager* components, VormHeadComponent* heads[2]) {
     heads[0] = components ? components->Head<VormHeadComponent>() : nullptr;
     heads[1] = heads[0] ? static_cast<VormHeadComponent*>(heads[0]->next) : nullptr;
+}
+
+// The picture of a prompt: for a player on a pad the pad's buttons (turn and
+// skill, "P1TurnPadTut" beside "P1TurnTut"; nobody sees the accelerate
+// prompt), otherwise the keys it was built with.
+MKGfxTexture* PromptPicture(const GraphicsSystem* graphics, BaseEntity* element, bool onPad) {
+    auto* keys = element->GetComponent<CanvasElementComponent>();
+    MKGfxTexture* keyPicture = keys ? keys->idleTexture : nullptr;
+    const char* name = element->name;
+    if (!onPad || !graphics || (name[2] != 'T' && name[2] != 'S')) return keyPicture;
+    char key[32];
+    std::snprintf(key, sizeof key, "%.*sPadTut", static_cast<int>(std::strlen(name)) - 3, name);
+    MKGfxTexture* padPicture = graphics->GetTexture(key);
+    return padPicture ? padPicture : keyPicture;
 }
 
 }  // namespace
@@ -61,6 +81,7 @@ void TutorialMenuSystem::Update(float dt) {
     VormHeadComponent* heads[2];
     FirstTwoHeads(componentManager, heads);
     if (canvas->active) {
+        const GraphicsSystem* graphics = systemManager ? systemManager->GetSystem<GraphicsSystem>("Graphics") : nullptr;
         for (BaseEntity* element : canvas->GetComponent<CanvasComponent>()->elements) {
             const char* name = element->name;
             if (name[0] != 'P' || (name[1] != '1' && name[1] != '2')) continue;
@@ -75,7 +96,10 @@ void TutorialMenuSystem::Update(float dt) {
                 default: break;
             }
             if (IsComputer(head->player)) shown = false;  // nobody at the keys to prompt
-            if (auto* draw = element->GetComponent<DrawComponent>()) draw->color.a = shown ? 1.0f : 0.0f;
+            if (auto* draw = element->GetComponent<DrawComponent>()) {
+                draw->color.a = shown ? 1.0f : 0.0f;
+                if (shown) draw->texture = PromptPicture(graphics, element, PadPlaying(head->player));
+            }
             // Centred on the head in world coordinates.
             if (element->active && head->owner)
                 if (auto* at = head->owner->GetComponent<TransformComponent>())

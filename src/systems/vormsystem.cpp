@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "components/components.h"
+#include "control/padcontrols.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/ecsystem.h"
@@ -283,6 +284,7 @@ void VormSystem::CutBody(BaseEntity* segment, VormHeadComponent& vorm) {
 void VormSystem::CutSegments(VormHeadComponent& vorm, int count) {
     const int n = static_cast<int>(vorm.body.size());
     if (n < 2 || count <= 0) return;
+    RumbleCut(vorm.player);
     const int m = std::min(count, n - 1);
     CutBody(vorm.body[static_cast<std::size_t>(n - 1 - m)], vorm);
 }
@@ -610,6 +612,7 @@ void VormSystem::HeadOn(BaseEntity* first, BaseEntity* second) {
             CutSegments(*h, h->damage);
         } else {
             h->lives -= 1;
+            RumbleLifeLost(h->player);
             if (h->lives <= 0) {
                 losingPlayer = h->player;
                 requestedState = WinScreen;

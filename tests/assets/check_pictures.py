@@ -85,6 +85,8 @@ _add("UI/Halvardia.png", 1000, 500)
 _add("UI/TeamLogo.png", 1000, 500)
 _add("UI/FMOD-Logo.png", 1000, 500)
 _add("UI/ConfirmationImage.png", 900, 300)
+for _n in ("PadTurnP1", "PadTurnP2", "PadSkillP1", "PadSkillP2"):
+    _add(f"UI/{_n}-Tutorial.png", 220, 90)
 
 # pictures that must be opaque in every pixel
 OPAQUE = {"UI/MouseCollider.png"}

@@ -185,9 +185,3 @@ TEST(Scripts, TheExampleScriptPassesAndAFailedExpectationIsReported) {
 }
 
 }  // namespace
-
-// Once the window is closed the software OpenGL driver leaves two small blocks
-// behind, allocated from frames the sanitizer cannot walk (it ends the stack in
-// its own runtime). Nothing of the game's is involved; the game's own blocks
-// are all accounted for at shutdown.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libubsan.so\nleak:swrast_dri.so\n"; }

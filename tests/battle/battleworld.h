@@ -1,7 +1,7 @@
 #pragma once
 // A small battle world for the Vorm tests: the real game object without its
-// start-up, a camera, the pictures, and only the systems a test asks for, in
-// the program's window.
+// start-up, a camera, the program's pictures (loaded once, never drawn), and
+// only the systems a test asks for.
 // Input is scripted and one Step is one pass of the frame loop without drawing.
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@
 #include "systems/vormsystem.h"
 
 #include "eventrecorder.h"
-#include "testwindow.h"
+#include "sharedpictures.h"
 #include "testworld.h"
 
 namespace battle {
@@ -39,7 +39,7 @@ using EventRecorder = ::EventRecorder<Events::EV_SPECIAL_SKILL_BOOST, Events::EV
 class BattleWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(OpenTestWindow()) << "no window: run under xvfb-run";
+        ASSERT_TRUE(SharedPictures()) << "no window: run under xvfb-run";
         PlatUseScriptedInput(true);
         for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
         MKInputReset();
@@ -49,7 +49,7 @@ protected:
         entities = game->entityManager;
         components = entities->componentManager;
         camera = entities->NewEntity(EntityKind::Camera, "Camera")->GetComponent<CameraComponent>();
-        graphics = Add(TRACKED_NEW(GraphicsSystem), "Graphics");
+        graphics = SharedPictures();
     }
     void TearDown() override {
         delete game;
@@ -72,11 +72,11 @@ protected:
         heads[1] = vorms->CreateVorm(200.0f, 0.0f, 5.497787f, p2, 1, 3);
     }
 
-    // One pass: input sample, every system but the drawing in order, deletions.
+    // One pass without drawing: input sample, every system in order, deletions.
     void Step(float dt) {
         MKInputUpdate();
         for (BaseSystem* system : game->systemManager->systems)
-            if (system->active && system != graphics) system->Update(dt);
+            if (system->active) system->Update(dt);
         entities->FlushDeletionQueue();
     }
 

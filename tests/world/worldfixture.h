@@ -10,22 +10,23 @@
 
 #include "ecs/gamestate.h"
 #include "ecs/trackedalloc.h"
-#include "eventrecorder.h"
+#include "platform.h"
 #include "systems/graphicssystem.h"
-#include "testworld.h"
 
-// The catalogue loaded once from ../Resources/ (needs a display).
-GraphicsSystem* SharedGraphics();
+#include "eventrecorder.h"
+#include "sharedpictures.h"
+#include "testworld.h"
 
 class WorldTest : public ::testing::Test, public TestWorld {
 protected:
     void SetUp() override {
-        ASSERT_NE(SharedGraphics(), nullptr) << "no window: run under xvfb-run";
+        ASSERT_NE(SharedPictures(), nullptr) << "no window: run under xvfb-run";
+        PlatUseScriptedInput(true);
         std::srand(1234);
         currentState = Battle;
     }
     void TearDown() override { currentState = Splash; }
-    GraphicsSystem* graphics() { return SharedGraphics(); }
+    GraphicsSystem* graphics() { return SharedPictures(); }
 
     // An entity of `kind` at (x, y); with `group`, its collision's first group.
     BaseEntity* Make(EntityKind kind, float x, float y, int group = -1) {

@@ -2,15 +2,16 @@
 #                        [LIBRARIES <lib>...] [INCLUDES <dir>...] [TIMEOUT <seconds>] [PER_SUITE])
 #
 # Builds one GoogleTest program into bin/ (tests run from there, so that
-# ../Resources/ is the built resource folder), linked with the game, the test
-# support library and GoogleTest's main, and registers its tests with CTest as
+# ../Resources/ is the built resource folder), linked with the game (or the
+# LIBRARIES given), the test support library, the leak checker's suppressions
+# and GoogleTest's main, and registers its tests with CTest as
 # <prefix><Suite>.<Test>, carrying the labels:
 #   fast    no display needed, a few seconds in all
 #   window  needs a display (run under xvfb-run)
 #   e2e     the whole game for minutes: full matches, the real binary, the install
 # With PER_SUITE a CTest test is one whole suite (<prefix><Suite>), so a program
-# whose tests share a window or a loaded game opens it once per suite instead of
-# once per test. The tests are listed from the built program after each build.
+# whose tests share a window or loaded pictures opens it once per suite instead
+# of once per test (run one test with bin/<target> --gtest_filter=Suite.Test). The tests are listed from the built program after each build.
 set(VORMS_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(vorms_add_test_program target)

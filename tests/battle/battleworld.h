@@ -1,6 +1,7 @@
 #pragma once
 // A small battle world for the Vorm tests: the real game object without its
-// start-up, a camera, the pictures, and only the systems a test asks for.
+// start-up, a camera, the program's pictures (loaded once, never drawn), and
+// only the systems a test asks for.
 // Input is scripted and one Step is one pass of the frame loop without drawing.
 
 #include <gtest/gtest.h>
@@ -25,50 +26,20 @@
 #include "systems/projectilesystem.h"
 #include "systems/vormsystem.h"
 
+#include "eventrecorder.h"
+#include "sharedpictures.h"
+#include "testworld.h"
+
 namespace battle {
 
-// Counts the skill and projectile events it hears.
-class EventRecorder : public BaseSystem,
-                      public EventListener<Events::EV_SPECIAL_SKILL_BOOST>,
-                      public EventListener<Events::EV_SPECIAL_SKILL_FLIP>,
-                      public EventListener<Events::EV_CREATE_PROJECTILE> {
-public:
-    void Initialize() override {
-        eventManager->Subscribe<Events::EV_SPECIAL_SKILL_BOOST>(this, this);
-        eventManager->Subscribe<Events::EV_SPECIAL_SKILL_FLIP>(this, this);
-        eventManager->Subscribe<Events::EV_CREATE_PROJECTILE>(this, this);
-    }
-    ~EventRecorder() override {
-        eventManager->Unsubscribe<Events::EV_SPECIAL_SKILL_BOOST>(this);
-        eventManager->Unsubscribe<Events::EV_SPECIAL_SKILL_FLIP>(this);
-        eventManager->Unsubscribe<Events::EV_CREATE_PROJECTILE>(this);
-    }
-    void OnEvent(const Events::EV_SPECIAL_SKILL_BOOST&) override { ++boosts; }
-    void OnEvent(const Events::EV_SPECIAL_SKILL_FLIP&) override { ++flips; }
-    void OnEvent(const Events::EV_CREATE_PROJECTILE&) override { ++shots; }
-    int boosts = 0, flips = 0, shots = 0;
-};
-
-// One hidden window for the whole program: the pictures need a GL context.
-class WindowEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        PlatSetWindowHidden(true);
-        PlatSetFullScreenAllowed(false);
-        PlatUseTestClock(true);
-        open = OpenGameWindow(false);
-    }
-    void TearDown() override {
-        if (open) MKSysExit();
-        open = false;
-    }
-    static bool open;
-};
+// Hears the skills and the shots.
+using EventRecorder = ::EventRecorder<Events::EV_SPECIAL_SKILL_BOOST, Events::EV_SPECIAL_SKILL_FLIP,
+                                      Events::EV_CREATE_PROJECTILE>;
 
 class BattleWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(WindowEnvironment::open) << "no window: run under xvfb-run";
+        ASSERT_TRUE(SharedPictures()) << "no window: run under xvfb-run";
         PlatUseScriptedInput(true);
         for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
         MKInputReset();
@@ -78,7 +49,7 @@ protected:
         entities = game->entityManager;
         components = entities->componentManager;
         camera = entities->NewEntity(EntityKind::Camera, "Camera")->GetComponent<CameraComponent>();
-        graphics = Add(TRACKED_NEW(GraphicsSystem), "Graphics");
+        graphics = SharedPictures();
     }
     void TearDown() override {
         delete game;
@@ -88,9 +59,7 @@ protected:
 
     template <typename T>
     T* Add(T* system, const char* name) {
-        game->systemManager->AddSystem(system);
-        system->name = name;
-        return system;
+        return AddSystem(*game->systemManager, system, name);
     }
     ProjectileSystem* AddProjectiles() { return Add(TRACKED_NEW(ProjectileSystem, graphics), "Projectile"); }
     VormSystem* AddVorms() { return Add(TRACKED_NEW(VormSystem, graphics), "Vorm"); }
@@ -103,11 +72,11 @@ protected:
         heads[1] = vorms->CreateVorm(200.0f, 0.0f, 5.497787f, p2, 1, 3);
     }
 
-    // One pass: input sample, every system but the drawing in order, deletions.
+    // One pass without drawing: input sample, every system in order, deletions.
     void Step(float dt) {
         MKInputUpdate();
         for (BaseSystem* system : game->systemManager->systems)
-            if (system->active && system != graphics) system->Update(dt);
+            if (system->active) system->Update(dt);
         entities->FlushDeletionQueue();
     }
 

@@ -4,9 +4,6 @@
 
 namespace battle {
 
-bool WindowEnvironment::open = false;
-::testing::Environment* const kWindow = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
-
 using VormChain = BattleWorld;
 
 TEST_F(VormChain, NewVormsAreWholeLinkedChainsWithTheirPlayersGroupsAndKeys) {

@@ -19,7 +19,7 @@ TEST_F(VormControl, SpeedSkillFiresOncePerPressAndTheBoostEndsAtTheCooldown) {
 
     PlatSetKey(PLAT_VK_LSHIFT, true);
     Step(kDt);
-    EXPECT_EQ(recorder->boosts, 1);
+    EXPECT_EQ(recorder->Count<Events::EV_SPECIAL_SKILL_BOOST>(), 1);
     EXPECT_EQ(vorm.acceleration, 1000.0f);
     EXPECT_FLOAT_EQ(physics.maxSpeed, 600.0f);
     EXPECT_EQ(vorm.skillTimer, 0.0f);
@@ -34,7 +34,7 @@ TEST_F(VormControl, SpeedSkillFiresOncePerPressAndTheBoostEndsAtTheCooldown) {
     }
     EXPECT_NEAR(steps * kDt, 3.0f, 2 * kDt);
     Step(kDt);
-    EXPECT_EQ(recorder->boosts, 1);
+    EXPECT_EQ(recorder->Count<Events::EV_SPECIAL_SKILL_BOOST>(), 1);
     EXPECT_EQ(vorm.acceleration, 200.0f);
     EXPECT_FLOAT_EQ(physics.maxSpeed, 400.0f);
     Step(kDt);
@@ -44,11 +44,11 @@ TEST_F(VormControl, SpeedSkillFiresOncePerPressAndTheBoostEndsAtTheCooldown) {
     PlatSetKey(PLAT_VK_LSHIFT, false);
     PlatSetKey(PLAT_VK_RSHIFT, true);
     Step(kDt);
-    EXPECT_EQ(recorder->boosts, 1);
-    EXPECT_EQ(recorder->flips, 1);
+    EXPECT_EQ(recorder->Count<Events::EV_SPECIAL_SKILL_BOOST>(), 1);
+    EXPECT_EQ(recorder->Count<Events::EV_SPECIAL_SKILL_FLIP>(), 1);
     PlatSetKey(PLAT_VK_LSHIFT, true);
     Step(kDt);
-    EXPECT_EQ(recorder->boosts, 2);
+    EXPECT_EQ(recorder->Count<Events::EV_SPECIAL_SKILL_BOOST>(), 2);
 }
 
 TEST_F(VormControl, ShootSkillLaunchesAMoonAtFullSpeedFromAStandingHead) {
@@ -63,7 +63,7 @@ TEST_F(VormControl, ShootSkillLaunchesAMoonAtFullSpeedFromAStandingHead) {
 
     PlatSetKey(PLAT_VK_LSHIFT, true);
     Step(kDt);
-    EXPECT_EQ(recorder->shots, 1);
+    EXPECT_EQ(recorder->Count<Events::EV_CREATE_PROJECTILE>(), 1);
     EXPECT_FALSE(Vorm(heads[0]).skillHint);
     EXPECT_EQ(Vorm(heads[0]).skillTimer, 0.0f);
     BaseEntity* moon = entities->FindEntity(EntityKind::Projectile, "Moon");

@@ -9,13 +9,12 @@
 // pixels on the edges of strongly shrunk glowing pictures), and at
 // most 0.2% of the window's pixels by more than 8.
 
-#include <GL/glew.h>
-
 #include <string>
 #include <vector>
 
 #include "ecs/componentmanager.h"
 #include "mk.h"
+#include "pixels.h"
 #include "screenplay.h"
 #include "showcase.h"
 #include "systems/graphicssystem.h"
@@ -49,9 +48,7 @@ protected:
             graphics->referenceDrawing = way == 0;
             MKSysFrameStart();
             graphics->Render();
-            pictures[way].resize(1920u * 1080u * 4u);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, 1920, 1080, GL_RGBA, GL_UNSIGNED_BYTE, pictures[way].data());
+            pictures[way] = ReadWindow();
             PlatRequestCapture(("screenshots/drawing/" + scene + "_" + ways[way] + ".png").c_str());
             MKGfxEnd();
         }

@@ -15,6 +15,7 @@
 #include "ecstesthelpers.h"
 #include "mk.h"
 #include "systems/animationsystem.h"
+#include "testwindow.h"
 
 namespace {
 
@@ -22,17 +23,8 @@ using Journal = std::vector<std::string>;
 
 class FrameLoop : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        PlatSetWindowHidden(true);
-        PlatSetFullScreenAllowed(false);
-        PlatUseTestClock(true);
-        windowOpen = OpenGameWindow(false);
-    }
-    // The window stays open until the process ends: closing it unloads the GL
-    // driver, whose remaining blocks the leak checker would then blame on us.
-
     void SetUp() override {
-        ASSERT_TRUE(windowOpen) << "no window: run under xvfb-run";
+        ASSERT_TRUE(OpenTestWindow()) << "no window: run under xvfb-run";
         MKSysReset();  // the last frame time is 1/60 s again
         stepAccumulator = 0.0f;
         timeScale = 1.0f;
@@ -56,11 +48,9 @@ protected:
     }
     int Passes(const JournalSystem* system) const { return static_cast<int>(system->dts.size()); }
 
-    static bool windowOpen;
     Journal journal;
     ECSystem* game = nullptr;
 };
-bool FrameLoop::windowOpen = false;
 
 TEST_F(FrameLoop, SteadyFramesRunOnePassEachWithTheFrameTime) {
     JournalSystem* system = Add("s");

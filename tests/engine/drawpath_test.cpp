@@ -31,13 +31,6 @@ std::vector<unsigned char> Busy(int w, int h) {
   });
 }
 
-std::vector<unsigned char> ReadWindow() {
-  std::vector<unsigned char> p(1920u * 1080u * 4u);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, 1920, 1080, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-  return p;
-}
-
 int LargestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
   int largest = 0;
   for (size_t i = 0; i < a.size(); ++i)
@@ -159,7 +152,7 @@ TEST_F(DrawPath, TrianglesFromMemoryDrawAsAMeshInTexturedModesOnly) {
     pictures[way] = ReadWindow();
   }
   EXPECT_LE(LargestDifference(pictures[0], pictures[1]), 1);
-  EXPECT_GT(PixelAt(100, 20).a + PixelAt(100, 20).r + PixelAt(100, 20).g, 0);
+  EXPECT_GT(WorldPixel(100, 20).a + WorldPixel(100, 20).r + WorldPixel(100, 20).g, 0);
 
   // In the colour program (and with too few vertices) nothing is drawn.
   MKSysFrameStart();

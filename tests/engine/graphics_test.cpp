@@ -14,25 +14,18 @@
 #include "mkinternal.h"
 #include "mkpng.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
 const unsigned kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
 
 // Writes an RGBA PNG of the given 0xAARRGGBB pixels, rows top first.
-std::string WritePng(const std::string& path, int w, int h, const std::vector<unsigned>& argb) {
+std::string WriteArgbPng(const std::string& path, int w, int h, const std::vector<unsigned>& argb) {
   std::vector<unsigned char> rgba;
   for (unsigned c : argb)
     rgba.insert(rgba.end(), {(unsigned char)(c >> 16), (unsigned char)(c >> 8), (unsigned char)c,
                              (unsigned char)(c >> 24)});
-  EXPECT_NE(stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4), 0) << path;
+  EXPECT_TRUE(WritePng(path, w, h, rgba)) << path;
   return path;
 }
 
@@ -63,7 +56,7 @@ TEST_F(ColourProgram, BlendColourTintAndTransparency) {
     MKGfxSetTintColor(c.tint[0], c.tint[1], c.tint[2], c.tint[3]);
     MKGfxSetTransparency(c.transparency);
     MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-    EXPECT_TRUE(ColourNear(PixelAt((float)x, 0), c.r, c.g, c.b)) << c.what;
+    EXPECT_TRUE(PixelIs(WorldPixel((float)x, 0), c.r, c.g, c.b)) << c.what;
     MKGfxMeshFree(quad);
     x += 100;
   }
@@ -88,7 +81,7 @@ TEST_F(ColourProgram, BlendModesAreToldApartOverAGreyBackground) {
     MKGfxSetBlendMode(c.mode);
     MKGfxSetPosition((float)x, 0);
     MKGfxMeshDraw(red, MK_MESH_DRAW_TRIANGLES);
-    EXPECT_TRUE(ColourNear(PixelAt((float)x, 0), c.r, c.g, c.b)) << c.mode;
+    EXPECT_TRUE(PixelIs(WorldPixel((float)x, 0), c.r, c.g, c.b)) << c.mode;
     x += 300;
   }
   MKGfxSetBlendMode(MK_BLEND_MODE_NONE);
@@ -116,8 +109,8 @@ TEST_F(ColourProgram, BuildBufferStartsOverAndNeverOverflows) {
   EXPECT_EQ(MKGfxMeshBuildCount(), 0u);
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
   // Both triangles are filled: a point near each of the opposite corners.
-  EXPECT_TRUE(ColourNear(PixelAt(45, -45), 0, 255, 0));
-  EXPECT_TRUE(ColourNear(PixelAt(-45, 45), 0, 255, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(45, -45), 0, 255, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(-45, 45), 0, 255, 0));
   MKGfxMeshFree(quad);
 
   for (int i = 0; i < MK_MESH_BUILD_CAPACITY + 10; ++i) MKGfxVertexAdd((float)i, 0, kRed, 0, 0);
@@ -136,7 +129,7 @@ TEST_F(ColourProgram, InvalidDrawModeReportsAndDrawsNothing) {
   ::testing::internal::CaptureStdout();
   MKGfxMeshDraw(quad, 7);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Mesh Draw Mode 7 is invalid!\n");
-  EXPECT_TRUE(ColourNear(PixelAt(0, 0), 0, 0, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(0, 0), 0, 0, 0));
   MKGfxMeshFree(quad);
 }
 
@@ -148,14 +141,14 @@ TEST_F(ColourProgram, CameraMovesTheVisibleRectangle) {
   MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);  // already current: nothing is uploaded
   MKGfxSetPosition(100, -50);
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-  EXPECT_TRUE(ColourNear(PixelAt(100, -50), 255, 0, 0));  // still the old view
+  EXPECT_TRUE(PixelIs(WorldPixel(100, -50), 255, 0, 0));  // still the old view
   MKSysFrameStart();
   SetProjectionAndViewMatrices();
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-  EXPECT_TRUE(ColourNear(PixelAt(0, 0), 255, 0, 0));  // the camera point is the centre
+  EXPECT_TRUE(PixelIs(WorldPixel(0, 0), 255, 0, 0));  // the camera point is the centre
   MKGfxSetPosition(0, 0);
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-  EXPECT_TRUE(ColourNear(PixelAt(-100, 50), 255, 0, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(-100, 50), 255, 0, 0));
   MKGfxMeshFree(quad);
 }
 
@@ -165,11 +158,11 @@ TEST_F(ColourProgram, WorldCornersAndTransform) {
   MKMtx33Trans(&m, 958, 538);  // top-right corner of the visible world
   MKGfxSetTransform(&m);
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-  EXPECT_TRUE(ColourNear(PixelAt(959, 539), 0, 255, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(959, 539), 0, 255, 0));
   const float rowMajor[16] = {1, 0, 0, -958, 0, 1, 0, -538, 0, 0, 1, 0, 0, 0, 0, 1};
   MKGfxSetTransform3D(rowMajor);
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-  EXPECT_TRUE(ColourNear(PixelAt(-960, -540), 0, 255, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(-960, -540), 0, 255, 0));
   MKGfxMeshFree(quad);
 }
 
@@ -187,7 +180,7 @@ TEST_F(ColourProgram, UniformSettersWithoutProgramChangeNothing) {
 using TextureProgram = KitWindowTest;
 
 TEST_F(TextureProgram, ImageTopRowIsAtTheTopOfTheQuad) {
-  std::string path = WritePng(TempPath("kit_corners.png"), 2, 2, {kRed, kGreen, kBlue, kWhite});
+  std::string path = WriteArgbPng(TempPath("kit_corners.png"), 2, 2, {kRed, kGreen, kBlue, kWhite});
   MKGfxTexture* tex = MKGfxTextureLoad(path.c_str());
   ASSERT_NE(tex, nullptr);
   EXPECT_STREQ(tex->fileName, path.c_str());
@@ -195,10 +188,10 @@ TEST_F(TextureProgram, ImageTopRowIsAtTheTopOfTheQuad) {
   MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
   MKGfxTextureSet(tex, 0, 0);
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-  EXPECT_TRUE(ColourNear(PixelAt(-50, 50), 255, 0, 0));
-  EXPECT_TRUE(ColourNear(PixelAt(50, 50), 0, 255, 0));
-  EXPECT_TRUE(ColourNear(PixelAt(-50, -50), 0, 0, 255));
-  EXPECT_TRUE(ColourNear(PixelAt(50, -50), 255, 255, 255));
+  EXPECT_TRUE(PixelIs(WorldPixel(-50, 50), 255, 0, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(50, 50), 0, 255, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(-50, -50), 0, 0, 255));
+  EXPECT_TRUE(PixelIs(WorldPixel(50, -50), 255, 255, 255));
   MKGfxMeshFree(quad);
   MKGfxTextureUnload(tex);
 }
@@ -214,7 +207,7 @@ TEST_F(TextureProgram, BlendColourKeepsTextureAlpha) {
   MKGfxTextureSet(tex, 0, 0);
   MKGfxSetBlendColor(0, 1, 0, 1);
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-  EXPECT_TRUE(ColourNear(PixelAt(0, 0), 0, 128, 0));
+  EXPECT_TRUE(PixelIs(WorldPixel(0, 0), 0, 128, 0));
   MKGfxMeshFree(quad);
   MKGfxTextureUnload(tex);
 }
@@ -238,7 +231,7 @@ TEST_F(TextureProgram, OffsetFoldsOnceAboveOne) {
   for (const auto& c : cases) {
     MKGfxTextureSet(tex, c.offset, 0);
     MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-    EXPECT_TRUE(ColourNear(PixelAt(c.x, 0), c.r, c.g, c.b)) << c.offset << " at " << c.x;
+    EXPECT_TRUE(PixelIs(WorldPixel(c.x, 0), c.r, c.g, c.b)) << c.offset << " at " << c.x;
   }
   const struct {
     float u, v, foldedU, foldedV;
@@ -255,7 +248,7 @@ TEST_F(TextureProgram, OffsetFoldsOnceAboveOne) {
 }
 
 TEST_F(TextureProgram, LoadKeepsSizeAndRejectsBadFiles) {
-  std::string big = WritePng(TempPath("kit_300x200.png"), 300, 200,
+  std::string big = WriteArgbPng(TempPath("kit_300x200.png"), 300, 200,
                              std::vector<unsigned>(300 * 200, kBlue));
   MKGfxTexture* tex = MKGfxTextureLoad(big.c_str());
   ASSERT_NE(tex, nullptr);
@@ -281,8 +274,8 @@ TEST_F(TextureProgram, LoadKeepsSizeAndRejectsBadFiles) {
   std::string dir = ::testing::TempDir();
   std::string p255 = dir + std::string(255 - dir.size() - 4, 'a') + ".png";
   std::string p256 = dir + std::string(256 - dir.size() - 4, 'b') + ".png";
-  WritePng(p255, 1, 1, {kRed});
-  WritePng(p256, 1, 1, {kRed});
+  WriteArgbPng(p255, 1, 1, {kRed});
+  WriteArgbPng(p256, 1, 1, {kRed});
   ASSERT_EQ(p255.size(), 255u);
   MKGfxTexture* ok = MKGfxTextureLoad(p255.c_str());
   EXPECT_NE(ok, nullptr);
@@ -324,7 +317,7 @@ class KitText : public KitWindowTest {
  protected:
   static unsigned font;
   static void SetUpTestSuite() {
-    if (EnsureWindow() && !font) font = MKGfxCreateFont("Arial", 30, false, false);
+    if (OpenTestWindow() && !font) font = MKGfxCreateFont("Arial", 30, false, false);
   }
   void SetUp() override {
     KitWindowTest::SetUp();
@@ -362,7 +355,7 @@ TEST_F(KitText, GlyphsSitOnTheBaselineInTheirColour) {
   int minX = 10000, maxX = -10000, minY = 10000, maxY = -10000;
   for (int y = -40; y < 40; ++y)
     for (int x = -120; x < -60; ++x) {
-      Rgba p = PixelAt((float)x, (float)y);
+      Pixel p = WorldPixel((float)x, (float)y);
       EXPECT_EQ(p.g, 0);
       if (p.r > 128) {
         minX = std::min(minX, x), maxX = std::max(maxX, x);
@@ -374,7 +367,7 @@ TEST_F(KitText, GlyphsSitOnTheBaselineInTheirColour) {
   EXPECT_GE(minX, -100);
   EXPECT_LE(minX, -96);
   EXPECT_NEAR(maxX - minX + 1, 17, 2);
-  EXPECT_TRUE(ColourNear(PixelAt((float)minX + 1, -10), 255, 0, 0, 40));  // inside the stem
+  EXPECT_TRUE(PixelIs(WorldPixel((float)minX + 1, -10), 255, 0, 0, 40));  // inside the stem
 }
 
 // Whichever program is current, text lands where the camera of the moment
@@ -413,7 +406,7 @@ TEST_F(KitText, PrintUsesTheCurrentCameraViewportAndTint) {
     // World point (0, 0) is 100 left of and 50 below the window centre now.
     int blue = 0;
     for (int x = -100; x < -20; ++x)
-      for (int y = -50; y < -25; ++y) blue += PixelAt((float)x, (float)y).b > 128;
+      for (int y = -50; y < -25; ++y) blue += WorldPixel((float)x, (float)y).b > 128;
     EXPECT_GT(blue, 50);
     MKGfxSetCamPosition(0, 0);
   }
@@ -452,7 +445,7 @@ TEST_F(KitText, OneBitBitmapsAreReadByTheirOwnLayout) {
   } pixels[] = {{-100, 3, true}, {-81, 3, true}, {-100, -20, true}, {-80, 3, false},
                 {-99, 2, false}, {-90, -10, false}, {-82, -20, false}, {-100, -21, false}};
   for (const auto& p : pixels)
-    EXPECT_TRUE(ColourNear(PixelAt(p.x, p.y), p.lit ? 255 : 0, 0, 0, 8)) << p.x << ", " << p.y;
+    EXPECT_TRUE(PixelIs(WorldPixel(p.x, p.y), p.lit ? 255 : 0, 0, 0, 8)) << p.x << ", " << p.y;
   MKGfxDestroyFont(frames);
   unlink(path.c_str());
 }
@@ -567,9 +560,7 @@ TEST_F(KitSystem, AResizedWindowScalesThePictureAndTheCursor) {
   MKGfxSetPosition(956, 536);  // the top-right corner of the world
   MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
   MKGfxMeshFree(quad);
-  unsigned char p[4] = {0, 0, 0, 0};
-  glReadPixels(1439, 809, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  EXPECT_TRUE(ColourNear(Rgba{p[0], p[1], p[2], p[3]}, 0, 255, 0));
+  EXPECT_TRUE(PixelIs(ReadPixel(1439, 809), 0, 255, 0));
   SDL_WarpMouseInWindow(window, 720, 405);
   MKSysUpdate();
   MKInputUpdate();

@@ -60,7 +60,7 @@ TEST(Animation, FramesAdvanceOnTheFixedStepAndLoopWithinTheClip) {
     };
     for (const auto& c : cases) {
         World world;
-        auto* system = world.Add(new AnimationSystem);
+        auto* system = world.Add(new AnimationSystem, "Animation");
         AnimationComponent* animation = Sprite(world, c.clip);
         animation->clips[0].currentFrame = c.firstFrame;
         std::vector<int> frames;
@@ -78,7 +78,7 @@ TEST(Animation, FramesAdvanceOnTheFixedStepAndLoopWithinTheClip) {
 
 TEST(Animation, StoppedClipStillShowsItsCurrentFrame) {
     World world;
-    auto* system = world.Add(new AnimationSystem);
+    auto* system = world.Add(new AnimationSystem, "Animation");
     AnimationComponent* animation = Sprite(world, Clip(4, 2, 0, 8, 0.0f));
     animation->playing = false;
     animation->clips[0].currentFrame = 6;
@@ -93,7 +93,7 @@ TEST(Animation, InactiveSpritesWaitButAreRestartedAtSetUp) {
     AnimationComponent* hidden = Sprite(world, Clip(4, 1, 1, 3, 0.0f));
     hidden->clips[0].currentFrame = 3;
     world.entities.SetEntityActive(hidden->owner, false);
-    auto* system = world.Add(new AnimationSystem);
+    auto* system = world.Add(new AnimationSystem, "Animation");
     // Set-up puts every clip, shown or not, back on its first frame.
     EXPECT_EQ(ClipOf(hidden).currentFrame, 1);
     EXPECT_FLOAT_EQ(OffsetOf(hidden).x, 0.25f);
@@ -162,7 +162,7 @@ TEST(Tint, StruckVormsFlashRedAndFadeToWhiteInHalfASecond) {
     };
     for (const auto& c : cases) {
         World world;
-        auto* tint = world.Add(new TintSystem);
+        auto* tint = world.Add(new TintSystem, "Tint");
         TwoVorms vorms(world);
         // A blinking attacker keeps its own colour.
         for (int p = 0; p < 2; ++p) vorms.head[p]->GetComponent<DrawComponent>()->color.a = 0.5f;
@@ -196,7 +196,7 @@ TEST(Tint, StruckVormsFlashRedAndFadeToWhiteInHalfASecond) {
 
 TEST(Tint, RamDuringAFlashDoesNotRestartIt) {
     World world;
-    auto* tint = world.Add(new TintSystem);
+    auto* tint = world.Add(new TintSystem, "Tint");
     TwoVorms vorms(world);
     world.events.Emit(vorms.Ram(1));
     const float step = 0.1f;

@@ -30,13 +30,6 @@ struct Difference {
     long lit = 0;     // pixels not black in the reference
 };
 
-std::vector<unsigned char> ReadWindow() {
-    std::vector<unsigned char> p(1920u * 1080u * 4u);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 1920, 1080, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    return p;
-}
-
 // A round sprite picture: a striped disc with a dark rim and a soft edge on a
 // transparent ground, like a Vorm piece.
 std::vector<unsigned char> Disc(int size) {

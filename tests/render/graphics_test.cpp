@@ -44,7 +44,7 @@ protected:
     // A texture of its own file, w x h pixels.
     MKGfxTexture* Texture(const char* name, int w, int h) {
         const std::string path = folder.path + name;
-        WritePng(path, w, h);
+        EXPECT_TRUE(WriteFlatPng(path, w, h)) << path;
         loaded.push_back(MKGfxTextureLoad(path.c_str()));
         return loaded.back();
     }
@@ -61,8 +61,6 @@ protected:
         draw->layer = layer;
         return draw;
     }
-    // Window pixel of world point (x, y) with the kit camera at the centre.
-    static Pixel At(float x, float y) { return ReadPixel(static_cast<int>(960 + x), static_cast<int>(540 + y)); }
 
     TempFolder folder;
     World world;
@@ -136,11 +134,11 @@ TEST_F(Graphics, LayersAreDrawnBackToFrontAndLayerZeroNever) {
     hidden->active = false;
 
     graphics.Update(kFixedStep);
-    EXPECT_TRUE(PixelIs(At(0, 0), 0, 255, 0));
-    EXPECT_TRUE(PixelIs(At(80, 0), 255, 0, 0));
-    EXPECT_TRUE(PixelIs(At(400, 0), 0, 0, 0));
-    EXPECT_TRUE(PixelIs(At(-400, 0), 255, 255, 255));
-    EXPECT_TRUE(PixelIs(At(0, 300), 0, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(0, 0), 0, 255, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(80, 0), 255, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(400, 0), 0, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(-400, 0), 255, 255, 255));
+    EXPECT_TRUE(PixelIs(WorldPixel(0, 300), 0, 0, 0));
     EXPECT_EQ(graphics.layers.size(), 13u);
 }
 
@@ -157,10 +155,10 @@ TEST_F(Graphics, CameraMovesZoomsAndShakesEverySprite) {
 
     graphics.Update(kFixedStep);
     // zoom x (translation + shake + position): (300, 20), drawn 40 wide.
-    EXPECT_TRUE(PixelIs(At(300, 20), 255, 0, 0));
-    EXPECT_TRUE(PixelIs(At(317, 20), 255, 0, 0));
-    EXPECT_TRUE(PixelIs(At(323, 20), 0, 0, 0));
-    EXPECT_TRUE(PixelIs(At(50, 0), 0, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(300, 20), 255, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(317, 20), 255, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(323, 20), 0, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(50, 0), 0, 0, 0));
 
     // A quarter turn of the camera carries (150, 10) to (-10, 150), times the zoom.
     camera->rotation = 1.5707964f;
@@ -198,10 +196,10 @@ TEST_F(Graphics, GlowCopiesSurroundTheSprite) {
     bloom->intensity = 10.0f;  // copies at full strength
     bloom->active = false;
     graphics.Render();
-    EXPECT_TRUE(PixelIs(At(60, 0), 0, 0, 255));
-    EXPECT_TRUE(PixelIs(At(-60, 0), 0, 0, 255));
-    EXPECT_TRUE(PixelIs(At(0, 60), 0, 0, 0));
-    EXPECT_TRUE(PixelIs(At(30, 0), 0, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(60, 0), 0, 0, 255));
+    EXPECT_TRUE(PixelIs(WorldPixel(-60, 0), 0, 0, 255));
+    EXPECT_TRUE(PixelIs(WorldPixel(0, 60), 0, 0, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(30, 0), 0, 0, 0));
 }
 
 TEST_F(Graphics, GlowFollowsTheHeadsSpeedAndPulses) {
@@ -244,15 +242,15 @@ class Catalogue : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        WritePng(resources.path + "Gameplay/Particles/Trail.png", 16, 8);
-        WritePng(resources.path + "UI/Portraits/PortraitTeam.png", 32, 32);
+        ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Trail.png", 16, 8));
+        ASSERT_TRUE(WriteFlatPng(resources.path + "UI/Portraits/PortraitTeam.png", 32, 32));
         logPath = resources.path + "log.txt";
         log = std::make_unique<Logger>(logPath.c_str());
         world = std::make_unique<World>(log.get());
         graphics = new GraphicsSystem;
         graphics->resourceFolder = resources.path;
         ::testing::internal::CaptureStdout();
-        world->Add(graphics);
+        world->Add(graphics, "Graphics");
         standardOutput = ::testing::internal::GetCapturedStdout();
         log->Close();
     }
@@ -370,7 +368,7 @@ TEST_F(WindowTest, AMissingResourceFolderIsNamedOnce) {
     auto* graphics = new GraphicsSystem;
     graphics->resourceFolder = parent.path + "Resources/";
     ::testing::internal::CaptureStdout();
-    world.Add(graphics);
+    world.Add(graphics, "Graphics");
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(CountLinesWith(out, "the resource folder " + parent.path + "Resources/ was not found"), 1) << out;
     EXPECT_EQ(CountLinesWith(out, "did not load"), kTextureCatalogueSize);

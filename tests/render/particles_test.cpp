@@ -18,16 +18,16 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         // Sheets of known sizes: every frame of them is 16 x 16 pixels but the rocks' 10 x 10.
-        WritePng(resources.path + "Gameplay/Particles/Particle_Smoke_SpriteSheet.png", 64, 16);
-        WritePng(resources.path + "Gameplay/Particles/Particle_Explosion_SpriteSheet.png", 80, 16);
-        WritePng(resources.path + "Gameplay/Particles/Particle_Rocks_SpriteSheet.png", 40, 70);
-        WritePng(resources.path + "Gameplay/Particles/Particle_SparkExplosionWhite_SpriteSheet.png", 80, 16);
-        WritePng(resources.path + "Gameplay/Particles/Trail.png", 16, 4);
-        WritePng(resources.path + "Gameplay/PowerUps/PowerUpText_Star.png", 64, 32);
+        ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Particle_Smoke_SpriteSheet.png", 64, 16));
+        ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Particle_Explosion_SpriteSheet.png", 80, 16));
+        ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Particle_Rocks_SpriteSheet.png", 40, 70));
+        ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Particle_SparkExplosionWhite_SpriteSheet.png", 80, 16));
+        ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Trail.png", 16, 4));
+        ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/PowerUps/PowerUpText_Star.png", 64, 32));
         graphics = new GraphicsSystem;
         graphics->resourceFolder = resources.path;
-        world.Add(graphics);
-        particles = world.Add(new ParticleSystem(graphics));
+        world.Add(graphics, "Graphics");
+        particles = world.Add(new ParticleSystem(graphics), "Particle");
     }
 
     // One step of the particle system and the frame's deletion pass.

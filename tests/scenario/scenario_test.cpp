@@ -16,6 +16,7 @@
 #include "ecs/gamestatemanager.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
+#include "eventrecorder.h"
 #include "platform.h"
 #include "scenario.h"
 #include "scenario_script.h"
@@ -102,22 +103,13 @@ TEST_F(Play, TheCountdownLeadsIntoTheBattleAfterThreeAndAHalfSeconds) {
 int gPressed = 0;
 void Pressed(SystemManager*) { ++gPressed; }
 
-// Counts clicks anywhere.
-class ClickCounter : public BaseSystem, public EventListener<Events::EV_MOUSE_ONCLICK> {
-public:
-    void Initialize() override { eventManager->Subscribe<Events::EV_MOUSE_ONCLICK>(this, this); }
-    ~ClickCounter() override { eventManager->Unsubscribe<Events::EV_MOUSE_ONCLICK>(this); }
-    void OnEvent(const Events::EV_MOUSE_ONCLICK&) override { ++clicks; }
-    int clicks = 0;
-};
-
 TEST_F(Play, AButtonUnderTheCursorActsOncePerPressAndTheClickComesOnRelease) {
     // The countdown has no buttons and no click listeners of its own.
     requestedState = Countdown;
     game.Step(1);
     ASSERT_EQ(currentState, Countdown);
     gPressed = 0;
-    auto* counter = TRACKED_NEW(ClickCounter);
+    auto* counter = TRACKED_NEW(EventRecorder<Events::EV_MOUSE_ONCLICK>);  // clicks anywhere
     game.game->systemManager->AddSystem(counter);
     BaseEntity* canvas = game.game->entityManager->NewEntity(EntityKind::Canvas, "Test UI");
     game.game->eventManager->Emit(Events::EV_NEW_UI_ELEMENT{
@@ -147,14 +139,17 @@ TEST_F(Play, AButtonUnderTheCursorActsOncePerPressAndTheClickComesOnRelease) {
         else game.Release(PLAT_VK_LBUTTON);
         game.Step(s.frames);
         EXPECT_EQ(gPressed, s.pressedAfter);
-        EXPECT_EQ(counter->clicks, s.clicksAfter);
+        EXPECT_EQ(counter->seen.size(), static_cast<std::size_t>(s.clicksAfter));
     }
     game.MoveMouse(1584, 540);
     game.Step(1);
     Shot("button_hover");
 }
 
-TEST(Scripts, TheExampleScriptPassesAndAFailedExpectationIsReported) {
+// The example script passes; every command misused, and expectations that
+// fail on a game still in the splash, are reported by line; so is a fight that
+// runs out of time.
+TEST(Scripts, TheExampleScriptPassesAndMisuseAndFailedExpectationsAreReported) {
     const std::string example = std::string(VORMS_SCENARIO_SCRIPTS) + "/splash_to_countdown.txt";
     std::ostringstream messages;
     EXPECT_EQ(RunScriptFile(example, kShots + "/script", messages), ScriptPassed) << messages.str();
@@ -173,6 +168,12 @@ TEST(Scripts, TheExampleScriptPassesAndAFailedExpectationIsReported) {
         {"# nothing runs before the typo\nclick 10\n", ScriptError, "t:2: usage: click X Y [FRAMES]"},
         {"tap Hyperspace\n", ScriptError, "t:1: usage: tap KEY [FRAMES]"},
         {"expect-state Nowhere\n", ScriptError, "t:1: usage: expect-state STATE"},
+        {"fight EndRound\n", ScriptError, "t:1: usage: fight STATE SECONDS"},
+        {"fight Nowhere 10\n", ScriptError, "t:1: usage: fight STATE SECONDS"},
+        {"fight EndRound ten\n", ScriptError, "t:1: usage: fight STATE SECONDS"},
+        {"expect-stopped now\n", ScriptError, "t:1: usage: expect-stopped"},
+        {"fight EndRound 10\n", ScriptExpectationFailed, "t:1: no battle to fight, the game is in Splash"},
+        {"expect-stopped\n", ScriptExpectationFailed, "t:1: the game is still running, in Splash"},
     };
     Scenario game;
     ASSERT_TRUE(game.Boot(::testing::TempDir() + "script_log.txt"));
@@ -182,12 +183,14 @@ TEST(Scripts, TheExampleScriptPassesAndAFailedExpectationIsReported) {
         EXPECT_EQ(RunScriptText(game, c.script, "t", kShots, out), c.result);
         EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
     }
+
+    // A battle that runs out of time fails with the lives left.
+    std::ostringstream out;
+    EXPECT_EQ(RunScriptText(game, "request Countdown\nwait-state Battle 5\nfight EndRound 0.5\n", "t", kShots, out),
+              ScriptExpectationFailed);
+    EXPECT_NE(out.str().find("t:3: the battle did not end within 0.5 s (lives left 3 and 3)"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(currentState, Battle);
 }
 
 }  // namespace
-
-// Once the window is closed the software OpenGL driver leaves two small blocks
-// behind, allocated from frames the sanitizer cannot walk (it ends the stack in
-// its own runtime). Nothing of the game's is involved; the game's own blocks
-// are all accounted for at shutdown.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libubsan.so\nleak:swrast_dri.so\n"; }

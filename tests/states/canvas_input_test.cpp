@@ -157,7 +157,7 @@ class Input : public ::testing::Test {
 protected:
     void SetUp() override {
         input = world.Add(TRACKED_NEW(InputSystem), "Input");
-        clicks = world.Add(TRACKED_NEW(Recorder<Events::EV_MOUSE_ONCLICK>), "Clicks");
+        clicks = world.Add(TRACKED_NEW(EventRecorder<Events::EV_MOUSE_ONCLICK>), "Clicks");
         camera = world.Camera();
         mouse = world.entities.NewEntity(EntityKind::Mouse, "MouseEntity");
     }
@@ -168,7 +168,7 @@ protected:
 
     World world;
     InputSystem* input = nullptr;
-    Recorder<Events::EV_MOUSE_ONCLICK>* clicks = nullptr;
+    EventRecorder<Events::EV_MOUSE_ONCLICK>* clicks = nullptr;
     CameraComponent* camera = nullptr;
     BaseEntity* mouse = nullptr;
 };

@@ -18,7 +18,7 @@ class Collisions : public ::testing::Test {
 protected:
     void SetUp() override {
         collisions = world.Add(TRACKED_NEW(CollisionSystem), "Collisions");
-        hits = world.Add(TRACKED_NEW(Recorder<Events::EV_PLAYER_COLLISION>), "Hits");
+        hits = world.Add(TRACKED_NEW(EventRecorder<Events::EV_PLAYER_COLLISION>), "Hits");
     }
     // A w x h box centred at (x, y) in one group.
     BaseEntity* Box(const char* name, std::uint32_t group, float x, float y, float w = 10.0f, float h = 10.0f) {
@@ -40,7 +40,7 @@ protected:
 
     World world;
     CollisionSystem* collisions = nullptr;
-    Recorder<Events::EV_PLAYER_COLLISION>* hits = nullptr;
+    EventRecorder<Events::EV_PLAYER_COLLISION>* hits = nullptr;
 };
 
 TEST_F(Collisions, EachObjectReportsOnlyItsFirstHitInTableOrder) {

@@ -27,7 +27,7 @@ class StateMachine : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : kSystems) world.Stub(name);
-        changes = world.Add(TRACKED_NEW(Recorder<Events::EV_GAME_STATE_CHANGED>), "Recorder");
+        changes = world.Add(TRACKED_NEW(EventRecorder<Events::EV_GAME_STATE_CHANGED>), "Recorder");
         for (const char* name : kCanvases) world.Canvas(name);
         for (const char* name : {"PlayButton", "CreditsButton", "QuitButton"})
             world.entities.NewEntity(EntityKind::CanvasButton, name);
@@ -61,7 +61,7 @@ protected:
     World world;
     bool running = true;
     GameStateManager machine{&world.entities, &world.systems, &world.events, &running};
-    Recorder<Events::EV_GAME_STATE_CHANGED>* changes = nullptr;
+    EventRecorder<Events::EV_GAME_STATE_CHANGED>* changes = nullptr;
     CameraComponent* camera = nullptr;
     BaseEntity* overlay = nullptr;
     Strings calls;

@@ -8,30 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "components/components.h"
-#include "ecs/componentmanager.h"
 #include "ecs/ecsystem.h"
-#include "ecs/entitymanager.h"
-#include "ecs/eventmanager.h"
-#include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
+#include "eventrecorder.h"
 #include "mk.h"
 #include "platform.h"
+#include "testworld.h"
 
 // A system with no behaviour, standing in for one that is not under test.
 class StubSystem : public BaseSystem {};
 
-// Records every event of type T it is given.
-template <typename T>
-class Recorder : public BaseSystem, public EventListener<T> {
-public:
-    void Initialize() override { eventManager->Subscribe<T>(this, this); }
-    ~Recorder() override { eventManager->Unsubscribe<T>(this); }
-    void OnEvent(const T& event) override { seen.push_back(event); }
-    std::vector<T> seen;
-};
-
-class World {
+class World : public TestWorld {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -42,20 +29,11 @@ public:
         gMKWinMaxY = 540.0f;
         PlatUseScriptedInput(true);
         MKInputReset();
-        systems.eventManager = &events;
-        systems.entityManager = &entities;
         timeScale = 1.0f;
         frameDt = kFrame;
     }
     ~World() { PlatUseScriptedInput(false); }
 
-    // Registers the system under `name`, as start-up does.
-    template <typename T>
-    T* Add(T* system, const char* name) {
-        systems.AddSystem(system);
-        system->name = name;
-        return system;
-    }
     BaseSystem* Stub(const char* name) { return Add(TRACKED_NEW(StubSystem), name); }
 
     BaseEntity* Canvas(const char* name) { return entities.NewEntity(EntityKind::Canvas, name); }
@@ -70,10 +48,4 @@ public:
 
     // One sample of the scripted keyboard and mouse.
     static void Sample() { MKInputUpdate(); }
-
-    // Declared in this order so the systems go first, then the listeners'
-    // manager, then the entities.
-    EntityManager entities;
-    EventManager events;
-    SystemManager systems{nullptr};
 };

@@ -21,7 +21,7 @@ protected:
         WorldTest::SetUp();
         vorms = Add(TRACKED_NEW(VormSystem, graphics()), "Vorm");
         power = Add(TRACKED_NEW(PowerUpSystem, graphics()), "Power Up");
-        counter = Add(TRACKED_NEW(PowerUpEventCounter), "Counter");
+        counter = Add(TRACKED_NEW(PowerUpEvents), "Counter");
         head = vorms->CreateVorm(0.0f, 0.0f, 0.0f, VormType::Speed, 0, 3);
         other = vorms->CreateVorm(500.0f, 0.0f, 0.0f, VormType::Flip, 1, 3);
     }
@@ -47,7 +47,7 @@ protected:
 
     VormSystem* vorms = nullptr;
     PowerUpSystem* power = nullptr;
-    PowerUpEventCounter* counter = nullptr;
+    PowerUpEvents* counter = nullptr;
     BaseEntity* head = nullptr;
     BaseEntity* other = nullptr;
 };
@@ -98,7 +98,7 @@ TEST_F(PowerUps, HeadsTakePickupsThroughCollisionsAndUntakenOnesExpireAfter11Sec
     pickup->GetComponent<PowerUpHolderComponent>()->powerUpKind = kStar;
     Collide(head, pickup);
     EXPECT_EQ(Power(head).powerUpKind, kStar);
-    EXPECT_EQ(counter->star, 1);
+    EXPECT_EQ(counter->Count<Events::EV_POWERUP_PICKUP_STARMODE>(), 1);
     EXPECT_FALSE(pickup->active);
     EXPECT_EQ(entities.deletionQueue, std::vector<BaseEntity*>{pickup});
     entities.FlushDeletionQueue();
@@ -120,7 +120,7 @@ TEST_F(PowerUps, SpeedCoilsFor1Point2SecondsDashesFor1SecondThenEnds) {
     EXPECT_EQ(Power(head).timeLeft, 6.0f);
 
     Run(0.5f);  // coiling: nearly still, the body bunching up
-    EXPECT_EQ(counter->speed, 1);
+    EXPECT_EQ(counter->Count<Events::EV_POWERUP_PICKUP_SPEED>(), 1);
     EXPECT_EQ(Power(head).phase, 0);
     EXPECT_EQ(physics.maxSpeed, 10.0f);
     EXPECT_EQ(vorm.minSpeed, -100.0f);
@@ -135,7 +135,7 @@ TEST_F(PowerUps, SpeedCoilsFor1Point2SecondsDashesFor1SecondThenEnds) {
 
     Take(kStar);  // wasted while a Speed runs
     EXPECT_EQ(Power(head).powerUpKind, kSpeed);
-    EXPECT_EQ(counter->star, 0);
+    EXPECT_EQ(counter->Count<Events::EV_POWERUP_PICKUP_STARMODE>(), 0);
 
     Run(1.0f);  // 2.25 s: over long before its 6 s
     EXPECT_EQ(Power(head).powerUpKind, kNone);
@@ -145,7 +145,7 @@ TEST_F(PowerUps, SpeedCoilsFor1Point2SecondsDashesFor1SecondThenEnds) {
     EXPECT_EQ(physics.speed, 400.0f);
     EXPECT_EQ(vorm.minSpeed, 100.0f);
     EXPECT_EQ(vorm.turnSpeed, 6.0f);
-    EXPECT_EQ(counter->speed, 1);
+    EXPECT_EQ(counter->Count<Events::EV_POWERUP_PICKUP_SPEED>(), 1);
 }
 
 TEST_F(PowerUps, ARamEndsASpeedAndLeavesNoBodyBunchedUp) {
@@ -164,7 +164,7 @@ TEST_F(PowerUps, ARamEndsASpeedAndLeavesNoBodyBunchedUp) {
 TEST_F(PowerUps, StarFlashesBrightColoursAndATakenStarRestartsIt) {
     DrawComponent& draw = Draw(head);
     Take(kStar);
-    EXPECT_EQ(counter->star, 1);
+    EXPECT_EQ(counter->Count<Events::EV_POWERUP_PICKUP_STARMODE>(), 1);
     std::set<std::tuple<float, float, float>> seen;
     Color4 last = draw.color;
     int changes = 0;
@@ -187,7 +187,7 @@ TEST_F(PowerUps, StarFlashesBrightColoursAndATakenStarRestartsIt) {
 
     // A second Star: white at once, then a fresh 5 s.
     Take(kStar);
-    EXPECT_EQ(counter->star, 2);
+    EXPECT_EQ(counter->Count<Events::EV_POWERUP_PICKUP_STARMODE>(), 2);
     EXPECT_EQ(draw.color.r, 1.0f);
     EXPECT_EQ(draw.color.b, 1.0f);
     EXPECT_EQ(Power(head).timeLeft, 5.0f);
@@ -209,7 +209,7 @@ TEST_F(PowerUps, HealthAddsExactlyFiveSegmentsAheadOfTheTail) {
     Take(kHealth);
     EXPECT_EQ(body.size(), before + 5);
     EXPECT_EQ(body.back(), tail);
-    EXPECT_EQ(counter->health, 1);
+    EXPECT_EQ(counter->Count<Events::EV_POWERUP_PICKUP_HEALTH>(), 1);
     EXPECT_EQ(Power(head).powerUpKind, kHealth);
     EXPECT_EQ(Power(head).timeLeft, 0.0f);
     Run(1.0f);

@@ -1,0 +1,48 @@
+#include "testwindow.h"
+
+#include <vector>
+
+#include "mk.h"
+#include "platform.h"
+
+namespace {
+
+bool gTried = false;
+bool gOpen = false;
+std::vector<std::function<void()>> gReleases;
+
+class WindowEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        while (!gReleases.empty()) {
+            std::function<void()> release = std::move(gReleases.back());
+            gReleases.pop_back();
+            release();
+        }
+        if (gOpen) MKSysExit();
+        gOpen = false;
+    }
+};
+
+const bool kRegistered = (::testing::AddGlobalTestEnvironment(new WindowEnvironment), true);
+
+}  // namespace
+
+bool OpenTestWindow() {
+    if (gTried) return gOpen;
+    (void)kRegistered;
+    gTried = true;
+    PlatUseTestClock(true);
+    PlatSetFullScreenAllowed(false);
+    gOpen = MKSysInit(nullptr, 1, 1920, 1080, 0, 60, false, nullptr) == 1;
+    return gOpen;
+}
+
+void BeforeTestWindowCloses(std::function<void()> release) { gReleases.push_back(std::move(release)); }
+
+void WindowTest::SetUp() {
+    ASSERT_TRUE(OpenTestWindow()) << "no window: run under xvfb-run";
+    MKGfxSetCamPosition(0.0f, 0.0f);
+    MKGfxSetBackgroundColor(0.0f, 0.0f, 0.0f);
+    MKSysFrameStart();
+}

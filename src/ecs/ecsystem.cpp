@@ -1,6 +1,7 @@
 #include "ecs/ecsystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,7 +46,6 @@
 #include "systems/tutorialmenusystem.h"
 #include "systems/vormselectmenusystem.h"
 #include "systems/winscreensystem.h"
-#include "systems/animationsystem.h"
 
 float stepAccumulator = 0.0f;
 float frameDt = 0.0f;
@@ -288,18 +288,22 @@ bool RunsOnRealTime(const BaseSystem* system) {
     return dynamic_cast<const AnimationSystem*>(system) != nullptr;
 }
 
-void ECSystem::Update() {
+void ECSystem::Update(const PassOptions& options) {
     // A negative remainder of the previous call is dropped, not carried.
     if (stepAccumulator <= 0.0f) stepAccumulator = static_cast<float>(MKFrameRateControllerGetFrameTime());
     do {
-        RunPass();
+        RunPass(std::min(stepAccumulator, kFixedStep), options);
+        stepAccumulator -= kFixedStep;
     } while (stepAccumulator > 0.0f && running);
 }
 
-void ECSystem::RunPass() {
-    MKSysFrameStart();
+// Whether the system is left out of a pass run without drawing.
+static bool Draws(const BaseSystem* system) { return dynamic_cast<const GraphicsSystem*>(system) != nullptr; }
+
+void ECSystem::RunPass(float dt, const PassOptions& options) {
+    if (options.frame) MKSysFrameStart();
     MKInputUpdate();
-    frameDt = std::min(stepAccumulator, kFixedStep);
+    frameDt = dt;
 
     // The state machine runs first, so what it switches takes effect in this pass.
     gameStateManager->Update();
@@ -309,13 +313,21 @@ void ECSystem::RunPass() {
     // this pass is updated or skipped accordingly.
     for (std::size_t i = 0; i < systemManager->systems.size(); ++i) {
         BaseSystem* system = systemManager->systems[i];
-        if (!system->active) continue;
-        system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
+        if (!system->active || (!options.draw && Draws(system))) continue;
+        const float systemDt = RunsOnRealTime(system) ? frameDt : timeScale * frameDt;
+        if (!options.systemTimed) {
+            system->Update(systemDt);
+            continue;
+        }
+        const char* name = system->name;  // a literal: still valid if the system goes during its Update
+        const auto start = std::chrono::steady_clock::now();
+        system->Update(systemDt);
+        options.systemTimed(name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 
     entityManager->FlushDeletionQueue();
-    stepAccumulator -= kFixedStep;
-    MKSysFrameEnd();
+    if (options.beforePresent) options.beforePresent();
+    if (options.frame) MKSysFrameEnd();
 
     // A window closed from outside ends the game like the Quit state does.
     if (!MKSysDoesWindowExist()) running = false;

@@ -75,13 +75,13 @@ public:
     bool running = false;  // Update is called while set
 
 private:
-    template <typename T>
-    T* Register(T* system, const char* systemName);
+    // Start-up steps run right after the background and the input system are
+    // registered: the 5 x 5 background tiles, and the camera and both Vorms.
     void CreateBackgroundTiles();
+    void CreateCameraAndVorms();
     void CreateTransitionScreen();
     void CreateMouse();
     void CreateCountdownCanvas();
-    void HideStartUpCanvases();
 };
 
 // Width and height from a PNG file's header. A file that is missing, shorter

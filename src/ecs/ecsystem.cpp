@@ -1,6 +1,7 @@
 #include "ecs/ecsystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
+#include "ecs/gamenames.h"
 #include "ecs/gamepaths.h"
 #include "ecs/gamestatemanager.h"
 #include "ecs/logger.h"
@@ -45,7 +47,6 @@
 #include "systems/tutorialmenusystem.h"
 #include "systems/vormselectmenusystem.h"
 #include "systems/winscreensystem.h"
-#include "systems/animationsystem.h"
 
 float stepAccumulator = 0.0f;
 float frameDt = 0.0f;
@@ -67,105 +68,113 @@ void ECSystem::ConnectManagers() {
     systemManager->entityManager = entityManager;
 }
 
+namespace {
+
 template <typename T>
-T* ECSystem::Register(T* system, const char* systemName) {
-    systemManager->AddSystem(system);
-    if (system) system->name = systemName;  // after AddSystem: Initialize still sees "Unknown"
-    return system;
+BaseSystem* Make(GraphicsSystem*) {
+    return TRACKED_NEW(T);
 }
+template <typename T>
+BaseSystem* MakeDrawing(GraphicsSystem* graphics) {
+    return TRACKED_NEW(T, graphics);
+}
+
+// One system of the start-up: its name, how it is made (given the graphics
+// system, which is made before all others), and what start-up does right
+// after registering it.
+struct SystemEntry {
+    const char* name;
+    BaseSystem* (*make)(GraphicsSystem* graphics);
+    void (ECSystem::*then)();
+};
+
+// Systems that wait for their game state, switched off in this order at the
+// end of start-up.
+const char* const kStartOff[] = {
+    SystemName::HUD,         SystemName::WinScreen,  SystemName::HelpMenu,  SystemName::PauseMenu,
+    SystemName::CreditsScreen, SystemName::ConfirmationScreen, SystemName::EndRound, SystemName::Physics,
+    SystemName::PowerUp,     SystemName::Background, SystemName::Buildings, SystemName::Vorm,
+    SystemName::Projectile,  SystemName::Particles,
+};
+
+// Screens that start hidden (their systems built them in Initialize).
+const char* const kStartHidden[] = {
+    CanvasName::Countdown, CanvasName::MainMenu, CanvasName::VormSelect, CanvasName::HUD,     CanvasName::WinScreen,
+    CanvasName::Pause,     CanvasName::EndRound, CanvasName::Tutorial,   CanvasName::Options,
+};
+
+}  // namespace
 
 void ECSystem::Initialize() {
     ConnectManagers();
 
-    // Every system is created first and then registered in this order, which
-    // is also the update order of every pass. Each is named right after it is
-    // registered (its Initialize still sees "Unknown"); the audio system alone
-    // is named before. The state machine finds them by these names.
-    auto* graphics = TRACKED_NEW(GraphicsSystem);
-    auto* projectiles = TRACKED_NEW(ProjectileSystem, graphics);
-    auto* particles = TRACKED_NEW(ParticleSystem, graphics);
-    auto* vorms = TRACKED_NEW(VormSystem, graphics);
-    auto* follow = TRACKED_NEW(FollowSystem);
-    auto* physics = TRACKED_NEW(PhysicsSystem);
-    auto* canvasUI = TRACKED_NEW(CanvasUISystem, graphics);
-    auto* collisions = TRACKED_NEW(CollisionSystem);
-    auto* animations = TRACKED_NEW(AnimationSystem);
-    auto* background = TRACKED_NEW(BackgroundSystem);
-    auto* tint = TRACKED_NEW(TintSystem);
-    auto* input = TRACKED_NEW(InputSystem);
-    auto* camera = TRACKED_NEW(CameraSystem, graphics);
-    // The audio system opens its sound systems and starts the menu music here.
-    auto* audio = TRACKED_NEW(AudioSystem);
-    if (audio) audio->name = "Audio";
-    auto* buildings = TRACKED_NEW(BuildingsSystem, graphics);
-    auto* powerUp = TRACKED_NEW(PowerUpSystem, graphics);
-    auto* mainMenu = TRACKED_NEW(MainMenuSystem);
-    auto* vormSelect = TRACKED_NEW(VormSelectMenuSystem);
-    auto* hud = TRACKED_NEW(HUDSystem);
-    auto* help = TRACKED_NEW(HelpMenuSystem);
-    auto* tutorial = TRACKED_NEW(TutorialMenuSystem);
-    auto* options = TRACKED_NEW(OptionsMenuSystem);
-    auto* pause = TRACKED_NEW(PauseMenuSystem);
-    auto* endRound = TRACKED_NEW(EndRoundScreenSystem);
-    auto* winScreen = TRACKED_NEW(WinScreenSystem);
-    auto* credits = TRACKED_NEW(CreditsScreenSystem, graphics);
-    auto* splash = TRACKED_NEW(SplashScreenSystem, graphics);
-    auto* confirmation = TRACKED_NEW(ConfirmationScreenSystem);
+    // In registration order, which is also the update order of every pass; the
+    // state machine finds the systems by these names.
+    static const SystemEntry kSystems[] = {
+        {SystemName::Projectile, MakeDrawing<ProjectileSystem>, nullptr},
+        {SystemName::Particles, MakeDrawing<ParticleSystem>, nullptr},
+        {SystemName::Vorm, MakeDrawing<VormSystem>, nullptr},
+        {SystemName::Follow, Make<FollowSystem>, nullptr},
+        {SystemName::Physics, Make<PhysicsSystem>, nullptr},
+        {SystemName::CanvasUI, MakeDrawing<CanvasUISystem>, nullptr},
+        {SystemName::Collisions, Make<CollisionSystem>, nullptr},
+        {SystemName::Graphics, [](GraphicsSystem* graphics) -> BaseSystem* { return graphics; }, nullptr},
+        {SystemName::Animations, Make<AnimationSystem>, nullptr},
+        {SystemName::Camera, MakeDrawing<CameraSystem>, nullptr},
+        // Opens its sound systems and starts the menu music; the one system that
+        // has its name before its Initialize.
+        {SystemName::Audio,
+         [](GraphicsSystem*) -> BaseSystem* {
+             auto* audio = TRACKED_NEW(AudioSystem);
+             if (audio) audio->name = SystemName::Audio;
+             return audio;
+         },
+         nullptr},
+        {SystemName::Background, Make<BackgroundSystem>, &ECSystem::CreateBackgroundTiles},
+        {SystemName::Buildings, MakeDrawing<BuildingsSystem>, nullptr},
+        {SystemName::Tint, Make<TintSystem>, nullptr},
+        {SystemName::Input, Make<InputSystem>, &ECSystem::CreateCameraAndVorms},
+        {SystemName::MainMenu, Make<MainMenuSystem>, nullptr},
+        {SystemName::VormSelect, Make<VormSelectMenuSystem>, nullptr},
+        {SystemName::HUD, Make<HUDSystem>, nullptr},
+        {SystemName::HelpMenu, Make<HelpMenuSystem>, nullptr},
+        {SystemName::PowerUp, MakeDrawing<PowerUpSystem>, nullptr},
+        {SystemName::Tutorial, Make<TutorialMenuSystem>, nullptr},
+        {SystemName::Options, Make<OptionsMenuSystem>, nullptr},
+        {SystemName::PauseMenu, Make<PauseMenuSystem>, nullptr},
+        {SystemName::EndRound, Make<EndRoundScreenSystem>, nullptr},
+        {SystemName::WinScreen, Make<WinScreenSystem>, nullptr},
+        {SystemName::CreditsScreen, MakeDrawing<CreditsScreenSystem>, nullptr},
+        {SystemName::SplashScreen, MakeDrawing<SplashScreenSystem>, nullptr},
+        {SystemName::ConfirmationScreen, Make<ConfirmationScreenSystem>, nullptr},
+    };
 
-    Register(projectiles, "Projectile");  // 0
-    Register(particles, "Particles");  // 1
-    Register(vorms, "Vorm");            // 2
-    Register(follow, "Follow");         // 3
-    Register(physics, "Physics");       // 4
-    Register(canvasUI, "Canvas UI");    // 5
-    Register(collisions, "Collisions");  // 6
-    Register(graphics, "Graphics");     // 7
-    Register(animations, "Animations");  // 8
-    Register(camera, "Camera");          // 9
-    systemManager->AddSystem(audio);      // 10, named before registration
-    Register(background, "Background");  // 11
-    CreateBackgroundTiles();
-    Register(buildings, "Buildings");  // 12
-    Register(tint, "Tint");    // 13
-    Register(input, "Input");  // 14
-    entityManager->NewEntity(EntityKind::Camera, "Camera");
-    // Both Vorms, made by the first Vorm system in the list: player 1 (index
-    // 0) of type Speed at (-200, 0) rotated 3pi/4 and player 2 (index 1) of
-    // type Flip at (200, 0) rotated 7pi/4, each with 3 lives.
-    if (auto* firstVorms = systemManager->GetSystem<VormSystem>()) {
-        firstVorms->CreateVorm(-200.0f, 0.0f, 2.3561945f, VormType::Speed, 0, 3);
-        firstVorms->CreateVorm(200.0f, 0.0f, 5.497787f, VormType::Flip, 1, 3);
+    // Each system is named right after it is registered (its Initialize still
+    // sees "Unknown"). One that could not be created is reported and skipped.
+    auto* graphics = TRACKED_NEW(GraphicsSystem);
+    for (const SystemEntry& entry : kSystems) {
+        BaseSystem* system = entry.make(graphics);
+        systemManager->AddSystem(system);
+        if (system) system->name = entry.name;
+        if (entry.then) (this->*entry.then)();
     }
-    Register(mainMenu, "Main Menu");     // 15
-    Register(vormSelect, "Vorm Select");  // 16
-    Register(hud, "HUD");                 // 17
-    Register(help, "HelpMenu");           // 18
-    Register(powerUp, "Power Up");        // 19
-    Register(tutorial, "Tutorial");       // 20
-    Register(options, "Options");         // 21
-    Register(pause, "PauseMenu");         // 22
-    Register(endRound, "EndRound");       // 23
-    Register(winScreen, "WinScreen");     // 24
-    Register(credits, "CreditsScreen");   // 25
-    Register(splash, "SplashScreen");     // 26
-    Register(confirmation, "ConfirmationScreen");  // 27
 
     // Where the help and credits screens lead when left, and the loser the
     // win screen's pictures are laid out for. A system that could not be
     // created was skipped; its hooks stay empty, so its steps are skipped too.
-    if (help) gameStateManager->hooks.setHelpReturnState = [help](int state) { help->returnState = state; };
-    if (credits)
-        gameStateManager->hooks.setCreditsReturnState = [credits](int state) { credits->returnState = state; };
-    if (winScreen) {
-        gameStateManager->hooks.shownLosingPlayer = [winScreen] { return winScreen->shownLosingPlayer; };
-        gameStateManager->hooks.setShownLosingPlayer = [winScreen](int player) {
-            winScreen->shownLosingPlayer = player;
-        };
+    GameStateHooks& hooks = gameStateManager->hooks;
+    if (auto* help = systemManager->GetSystem<HelpMenuSystem>())
+        hooks.setHelpReturnState = [help](int state) { help->returnState = state; };
+    if (auto* credits = systemManager->GetSystem<CreditsScreenSystem>())
+        hooks.setCreditsReturnState = [credits](int state) { credits->returnState = state; };
+    if (auto* winScreen = systemManager->GetSystem<WinScreenSystem>()) {
+        hooks.shownLosingPlayer = [winScreen] { return winScreen->shownLosingPlayer; };
+        hooks.setShownLosingPlayer = [winScreen](int player) { winScreen->shownLosingPlayer = player; };
     }
     // Round resets and the match's loser come from the Vorm system.
-    if (auto* namedVorms = systemManager->GetSystem<VormSystem>("Vorm")) {
-        gameStateManager->hooks.resetRound = [namedVorms] { namedVorms->ResetRound(); };
-        gameStateManager->hooks.losingPlayer = [namedVorms] { return namedVorms->losingPlayer; };
+    if (auto* vorms = systemManager->GetSystem<VormSystem>(SystemName::Vorm)) {
+        hooks.resetRound = [vorms] { vorms->ResetRound(); };
+        hooks.losingPlayer = [vorms] { return vorms->losingPlayer; };
     }
 
     // The game-state machine's overlay, the mouse collider and the countdown.
@@ -174,15 +183,8 @@ void ECSystem::Initialize() {
     CreateMouse();
     CreateCountdownCanvas();
 
-    // Screens start hidden (their systems made them in Initialize).
-    HideStartUpCanvases();
-
-    // Systems that wait for their game state, switched off in this order
-    // (names not registered are skipped).
-    static const char* const kStartOff[] = {
-        "HUD",        "WinScreen", "HelpMenu", "PauseMenu", "CreditsScreen", "ConfirmationScreen", "EndRound",
-        "Physics",    "Power Up",  "Background", "Buildings", "Vorm",      "Projectile",         "Particles",
-    };
+    for (const char* name : kStartHidden)
+        entityManager->SetEntityActive(entityManager->FindEntity(EntityKind::Canvas, name), false);
     for (const char* name : kStartOff) {
         if (BaseSystem* system = systemManager->GetSystem(name)) {
             system->active = false;
@@ -193,6 +195,17 @@ void ECSystem::Initialize() {
     // Random numbers drawn while systems were created came from the unseeded
     // generator; from here on they are seeded from the clock.
     GameSeed::SeedFromClock(static_cast<unsigned>(std::time(nullptr)));
+}
+
+void ECSystem::CreateCameraAndVorms() {
+    entityManager->NewEntity(EntityKind::Camera, "Camera");
+    // Both Vorms, made by the first Vorm system in the list: player 1 (index
+    // 0) of type Speed at (-200, 0) rotated 3pi/4 and player 2 (index 1) of
+    // type Flip at (200, 0) rotated 7pi/4, each with 3 lives.
+    if (auto* vorms = systemManager->GetSystem<VormSystem>()) {
+        vorms->CreateVorm(-200.0f, 0.0f, 2.3561945f, VormType::Speed, 0, 3);
+        vorms->CreateVorm(200.0f, 0.0f, 5.497787f, VormType::Flip, 1, 3);
+    }
 }
 
 // Gives the draw component the catalogue picture `key` at its file's pixel size.
@@ -257,7 +270,7 @@ void ECSystem::CreateMouse() {
 }
 
 void ECSystem::CreateCountdownCanvas() {
-    BaseEntity* canvas = entityManager->NewEntity(EntityKind::Canvas, "CountDownEntity");
+    BaseEntity* canvas = entityManager->NewEntity(EntityKind::Canvas, CanvasName::Countdown);
     if (!canvas) return;
     Events::EV_NEW_UI_ELEMENT element{};
     element.canvas = canvas->GetComponent<CanvasComponent>();
@@ -275,31 +288,26 @@ void ECSystem::CreateCountdownCanvas() {
     eventManager->Emit(element);
 }
 
-void ECSystem::HideStartUpCanvases() {
-    static const char* const kHidden[] = {
-        "CountDownEntity", "Main Menu UI",   "Vorm Select UI", "Heads Up Display",  "WinScreenEntity",
-        "PauseMenuEntity", "EndRoundEntity", "Tutorial UI",    "OptionsMenuEntity",
-    };
-    for (const char* name : kHidden)
-        entityManager->SetEntityActive(entityManager->FindEntity(EntityKind::Canvas, name), false);
-}
-
 bool RunsOnRealTime(const BaseSystem* system) {
     return dynamic_cast<const AnimationSystem*>(system) != nullptr;
 }
 
-void ECSystem::Update() {
+void ECSystem::Update(const PassOptions& options) {
     // A negative remainder of the previous call is dropped, not carried.
     if (stepAccumulator <= 0.0f) stepAccumulator = static_cast<float>(MKFrameRateControllerGetFrameTime());
     do {
-        RunPass();
+        RunPass(std::min(stepAccumulator, kFixedStep), options);
+        stepAccumulator -= kFixedStep;
     } while (stepAccumulator > 0.0f && running);
 }
 
-void ECSystem::RunPass() {
-    MKSysFrameStart();
+// Whether the system is left out of a pass run without drawing.
+static bool Draws(const BaseSystem* system) { return dynamic_cast<const GraphicsSystem*>(system) != nullptr; }
+
+void ECSystem::RunPass(float dt, const PassOptions& options) {
+    if (options.frame) MKSysFrameStart();
     MKInputUpdate();
-    frameDt = std::min(stepAccumulator, kFixedStep);
+    frameDt = dt;
 
     // The state machine runs first, so what it switches takes effect in this pass.
     gameStateManager->Update();
@@ -309,13 +317,22 @@ void ECSystem::RunPass() {
     // this pass is updated or skipped accordingly.
     for (std::size_t i = 0; i < systemManager->systems.size(); ++i) {
         BaseSystem* system = systemManager->systems[i];
-        if (!system->active) continue;
-        system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
+        if (!system->active || (!options.draw && Draws(system))) continue;
+        const float systemDt = RunsOnRealTime(system) ? frameDt : timeScale * frameDt;
+        if (!options.systemTimed) {
+            system->Update(systemDt);
+            continue;
+        }
+        const char* name = system->name;  // a literal: still valid if the system goes during its Update
+        const auto start = std::chrono::steady_clock::now();
+        system->Update(systemDt);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        options.systemTimed(name, took.count());
     }
 
     entityManager->FlushDeletionQueue();
-    stepAccumulator -= kFixedStep;
-    MKSysFrameEnd();
+    if (options.beforePresent) options.beforePresent();
+    if (options.frame) MKSysFrameEnd();
 
     // A window closed from outside ends the game like the Quit state does.
     if (!MKSysDoesWindowExist()) running = false;

@@ -2,6 +2,8 @@
 // The application object: owns the managers, builds the game at start-up,
 // runs the frame loop and tears everything down in order.
 
+#include <functional>
+
 class EntityManager;
 class EventManager;
 class GameStateManager;
@@ -17,6 +19,21 @@ extern float timeScale;        // multiplies every system's dt but the animation
 // Longest simulation step (1/45 s), and the amount taken from stepAccumulator
 // after every pass.
 constexpr float kFixedStep = 0.022222223f;
+
+// How one pass runs: the real loop uses the defaults; the tools and tests
+// pick what they need.
+struct PassOptions {
+    // The graphics system sits the pass out when false (nothing is drawn, but
+    // the frame is still cleared and presented).
+    bool draw = true;
+    // Frame start and end: the kit's frame clock, the clear, the present and
+    // the window's events. Worlds that step systems without a frame turn it off.
+    bool frame = true;
+    // Runs after the systems and the deletion pass, before the present.
+    std::function<void()> beforePresent;
+    // Given each system's name and the wall time its Update took, in ms.
+    std::function<void(const char* systemName, double ms)> systemTimed;
+};
 
 class ECSystem {
 public:
@@ -38,7 +55,13 @@ public:
 
     // Runs passes of the frame loop until the time owed is used up or the
     // game stops. Each pass is one displayed frame.
-    void Update();
+    void Update(const PassOptions& options = {});
+
+    // One pass with time step `dt` (frameDt): frame start, input, the state
+    // machine, every active system (scaled by timeScale, but the ones that run
+    // on real time), the deletion pass, then the present. Update runs its
+    // passes through this; tools and tests run single passes with it.
+    void RunPass(float dt, const PassOptions& options = {});
 
     // Destroys the log, the systems (last registered first), the event
     // manager, the game-state manager and the entities, in that order.
@@ -52,16 +75,13 @@ public:
     bool running = false;  // Update is called while set
 
 private:
-    // One pass: input, the state machine, every active system, the deletion
-    // pass, then presentation.
-    void RunPass();
-    template <typename T>
-    T* Register(T* system, const char* systemName);
+    // Start-up steps run right after the background and the input system are
+    // registered: the 5 x 5 background tiles, and the camera and both Vorms.
     void CreateBackgroundTiles();
+    void CreateCameraAndVorms();
     void CreateTransitionScreen();
     void CreateMouse();
     void CreateCountdownCanvas();
-    void HideStartUpCanvases();
 };
 
 // Width and height from a PNG file's header. A file that is missing, shorter

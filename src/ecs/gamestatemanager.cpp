@@ -1,12 +1,14 @@
 #include "ecs/gamestatemanager.h"
 
 #include <utility>
+#include <vector>
 
 #include "components/components.h"
 #include "control/padcontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
+#include "ecs/gamenames.h"
 #include "ecs/eventmanager.h"
 #include "ecs/systemmanager.h"
 #include "mk.h"
@@ -16,17 +18,6 @@ int requestedState = Splash;
 int currentState = Splash;
 int previousState = Splash;
 float countdownTimer = 0.0f;
-
-namespace {
-
-// The buttons the main menu and the Vorm select screen share.
-const char* const kMenuButtons[] = {"PlayButton", "CreditsButton", "QuitButton"};
-
-// The systems that only run during a battle.
-const char* const kBattleSystems[] = {"Physics",   "HUD",  "Power Up",   "Background",
-                                      "Buildings", "Vorm", "Projectile", "Particles"};
-
-}  // namespace
 
 GameStateManager::GameStateManager(EntityManager* entities, SystemManager* systems, EventManager* events,
                                    bool* runningFlag)
@@ -98,8 +89,8 @@ void GameStateManager::Update() {
         overlay->scale = MKVec2{extent, extent};
         if (overlay->position.x <= -camera->translation.x - extent) {
             wipingOut = false;
-            SwitchSystem("Input", true);
-            SwitchSystem("Camera", true);
+            SwitchSystem(SystemName::Input, true);
+            SwitchSystem(SystemName::Camera, true);
         }
         SetOverlayAlpha((extent + overlay->position.x + camera->translation.x) / extent);
     }
@@ -117,8 +108,8 @@ void GameStateManager::Update() {
 }
 
 void GameStateManager::StartWipe() {
-    SwitchSystem("Input", false);
-    SwitchSystem("Camera", false);
+    SwitchSystem(SystemName::Input, false);
+    SwitchSystem(SystemName::Camera, false);
     CameraComponent* camera = Camera();
     TransformComponent* overlay = Overlay();
     const float extent = wipeExtent / camera->zoom;
@@ -163,145 +154,190 @@ void GameStateManager::HideCanvasesFrom(const char* name) {
         entityManager->SetEntityActive(canvas, false);
 }
 
-void GameStateManager::LeaveState() {
-    switch (previousState) {
-        case Splash:
-            // The splash sequence is shown once per run.
-            if (systemManager)
-                if (BaseSystem* splash = systemManager->GetSystem("SplashScreen")) systemManager->RemoveSystem(splash);
-            break;
-        case MainMenu:
-            SwitchSystem("Main Menu", false);
-            HideCanvasesFrom("Main Menu UI");
-            for (const char* button : kMenuButtons) ShowButton(button, false);
-            break;
-        case VormSelect:
-            SwitchSystem("Vorm Select", false);
-            HideCanvasesFrom("Vorm Select UI");
-            for (const char* button : kMenuButtons) ShowButton(button, false);
-            break;
-        case Options:
-            ShowCanvas("OptionsMenuEntity", false);
-            SwitchSystem("Options", false);
-            break;
-        case Countdown:
-            ShowCanvas("CountDownEntity", false);
-            break;
-        case Battle:
-            ShowCanvas("Tutorial UI", false);
-            for (const char* name : kBattleSystems) SwitchSystem(name, false);
-            MKInputShowCursor(1);
-            SwitchSystem("Input", true);
-            break;
-        case Help:
-            SwitchSystem("HelpMenu", false);
-            break;
-        case WinScreen:
-            ShowCanvas("WinScreenEntity", false);
-            ShowButton("RestartButton", false);
-            ShowButton("ReturnToMainButton", false);
-            ShowCanvas("Background", false);
-            break;
-        case Pause:
-            ShowCanvas("PauseMenuEntity", false);
-            timeScale = 1.0f;
-            SwitchSystem("PauseMenu", false);
-            break;
-        case Credits:
-            SwitchSystem("CreditsScreen", false);
-            break;
-        case Confirmation:
-            ShowCanvas("ConfirmationScreen", false);
-            SwitchSystem("ConfirmationScreen", false);
-            break;
-        case EndRound:
-            ShowCanvas("EndRoundEntity", false);
-            timeScale = 1.0f;
-            SwitchSystem("EndRound", false);
-            if (hooks.resetRound) hooks.resetRound();
-            break;
-        default:  // Restart, Quit
-            break;
+namespace {
+
+// The buttons the main menu and the Vorm select screen share.
+const std::vector<const char*> kMenuButtons = {"PlayButton", "CreditsButton", "QuitButton"};
+
+// The systems that only run during a battle.
+const std::vector<const char*> kBattleSystems = {
+    SystemName::Physics,   SystemName::HUD,  SystemName::PowerUp,    SystemName::Background,
+    SystemName::Buildings, SystemName::Vorm, SystemName::Projectile, SystemName::Particles,
+};
+
+using Names = std::vector<const char*>;
+enum class Cursor { Kept, Shown, Hidden };
+
+}  // namespace
+
+// What leaving or entering one state does, carried out in this order:
+// systems switched off, then on; canvases hidden (one of them with every
+// canvas created after it), then shown; buttons hidden, then shown; the time
+// scale and the mouse cursor; last the hook, for what a table cannot say.
+// Rows are written as StateSwitch::For(state) followed by what changes.
+struct GameStateManager::StateSwitch {
+    int state;
+    Names systemsOff, systemsOn, canvasesHidden, canvasesShown, buttonsHidden, buttonsShown;
+    const char* hideCanvasesFrom = nullptr;
+    bool setsTimeScale = false;
+    float timeScale = 1.0f;
+    Cursor cursor = Cursor::Kept;
+    void (GameStateManager::*hook)() = nullptr;
+
+    static StateSwitch For(int state) { return StateSwitch{state, {}, {}, {}, {}, {}, {}}; }
+    StateSwitch Off(Names names) const { return With([&](StateSwitch& s) { s.systemsOff = names; }); }
+    StateSwitch On(Names names) const { return With([&](StateSwitch& s) { s.systemsOn = names; }); }
+    StateSwitch Hide(Names names) const { return With([&](StateSwitch& s) { s.canvasesHidden = names; }); }
+    StateSwitch HideFrom(const char* name) const { return With([&](StateSwitch& s) { s.hideCanvasesFrom = name; }); }
+    StateSwitch Show(Names names) const { return With([&](StateSwitch& s) { s.canvasesShown = names; }); }
+    StateSwitch HideButtons(Names names) const { return With([&](StateSwitch& s) { s.buttonsHidden = names; }); }
+    StateSwitch ShowButtons(Names names) const { return With([&](StateSwitch& s) { s.buttonsShown = names; }); }
+    StateSwitch TimeScale(float scale) const {
+        return With([&](StateSwitch& s) {
+            s.setsTimeScale = true;
+            s.timeScale = scale;
+        });
     }
+    StateSwitch MouseCursor(Cursor shown) const { return With([&](StateSwitch& s) { s.cursor = shown; }); }
+    StateSwitch Then(void (GameStateManager::*step)()) const { return With([&](StateSwitch& s) { s.hook = step; }); }
+
+private:
+    template <typename Change>
+    StateSwitch With(Change change) const {
+        StateSwitch copy = *this;
+        change(copy);
+        return copy;
+    }
+};
+
+// Restart and Quit are left without doing anything.
+const GameStateManager::StateSwitch GameStateManager::kLeave[] = {
+    StateSwitch::For(Splash).Then(&GameStateManager::RemoveSplash),
+    StateSwitch::For(MainMenu).Off({SystemName::MainMenu}).HideFrom(CanvasName::MainMenu).HideButtons(kMenuButtons),
+    StateSwitch::For(VormSelect)
+        .Off({SystemName::VormSelect})
+        .HideFrom(CanvasName::VormSelect)
+        .HideButtons(kMenuButtons),
+    StateSwitch::For(Options).Off({SystemName::Options}).Hide({CanvasName::Options}),
+    StateSwitch::For(Countdown).Hide({CanvasName::Countdown}),
+    StateSwitch::For(Battle)
+        .Off(kBattleSystems)
+        .On({SystemName::Input})
+        .Hide({CanvasName::Tutorial})
+        .MouseCursor(Cursor::Shown),
+    StateSwitch::For(Help).Off({SystemName::HelpMenu}),
+    StateSwitch::For(WinScreen)
+        .Hide({CanvasName::WinScreen, CanvasName::Background})
+        .HideButtons({"RestartButton", "ReturnToMainButton"}),
+    StateSwitch::For(Pause).Off({SystemName::PauseMenu}).Hide({CanvasName::Pause}).TimeScale(1.0f),
+    StateSwitch::For(Credits).Off({SystemName::CreditsScreen}),
+    StateSwitch::For(Confirmation).Off({SystemName::ConfirmationScreen}).Hide({CanvasName::Confirmation}),
+    StateSwitch::For(EndRound)
+        .Off({SystemName::EndRound})
+        .Hide({CanvasName::EndRound})
+        .TimeScale(1.0f)
+        .Then(&GameStateManager::ResetRound),
+};
+
+// Splash and Restart are entered without doing anything (the Restart work is
+// done at the end of the wipe-in).
+const GameStateManager::StateSwitch GameStateManager::kEnter[] = {
+    StateSwitch::For(Quit).Then(&GameStateManager::StopRunning),
+    StateSwitch::For(MainMenu)
+        .On({SystemName::MainMenu})
+        .Hide({CanvasName::HUD})
+        .Show({CanvasName::MainMenu})
+        .ShowButtons(kMenuButtons)
+        .Then(&GameStateManager::ResetAfterAMatch),
+    StateSwitch::For(VormSelect).On({SystemName::VormSelect}).Show({CanvasName::VormSelect}).ShowButtons(kMenuButtons),
+    StateSwitch::For(Options).On({SystemName::Options}).Show({CanvasName::Options}),
+    StateSwitch::For(Countdown).Show({CanvasName::Countdown}).Then(&GameStateManager::RestartCountdownSheet),
+    // The menu mouse rests during play.
+    StateSwitch::For(Battle)
+        .Off({SystemName::Input})
+        .On(kBattleSystems)
+        .Show({CanvasName::HUD, CanvasName::Tutorial})
+        .MouseCursor(Cursor::Hidden)
+        .Then(&GameStateManager::FollowTheBattle),
+    StateSwitch::For(Help).On({SystemName::HelpMenu}).Then(&GameStateManager::LeadHelpToTheMatch),
+    StateSwitch::For(WinScreen).Show({CanvasName::WinScreen}).Then(&GameStateManager::LayOutWinScreen),
+    StateSwitch::For(Pause).On({SystemName::PauseMenu}).Show({CanvasName::Pause}).TimeScale(0.0f),
+    StateSwitch::For(Credits).On({SystemName::CreditsScreen}).Then(&GameStateManager::LeadCreditsToTheMenu),
+    StateSwitch::For(Confirmation).On({SystemName::ConfirmationScreen}),
+    StateSwitch::For(EndRound).On({SystemName::EndRound}).Show({CanvasName::EndRound}).TimeScale(0.0f),
+};
+
+void GameStateManager::Apply(const StateSwitch& change) {
+    for (const char* name : change.systemsOff) SwitchSystem(name, false);
+    for (const char* name : change.systemsOn) SwitchSystem(name, true);
+    if (change.hideCanvasesFrom) HideCanvasesFrom(change.hideCanvasesFrom);
+    for (const char* name : change.canvasesHidden) ShowCanvas(name, false);
+    for (const char* name : change.canvasesShown) ShowCanvas(name, true);
+    for (const char* name : change.buttonsHidden) ShowButton(name, false);
+    for (const char* name : change.buttonsShown) ShowButton(name, true);
+    if (change.setsTimeScale) timeScale = change.timeScale;
+    if (change.cursor != Cursor::Kept) MKInputShowCursor(change.cursor == Cursor::Shown ? 1 : 0);
+    if (change.hook) (this->*change.hook)();
+}
+
+void GameStateManager::LeaveState() {
+    for (const StateSwitch& change : kLeave)
+        if (change.state == previousState) return Apply(change);
 }
 
 void GameStateManager::EnterState() {
-    switch (currentState) {
-        case Quit:
-            if (running) *running = false;  // the frame loop ends after this pass
-            break;
-        case MainMenu:
-            SwitchSystem("Main Menu", true);
-            ShowCanvas("Main Menu UI", true);
-            for (const char* button : kMenuButtons) ShowButton(button, true);
-            ShowCanvas("Heads Up Display", false);
-            // Back from a match (not from the credits or the splash): start afresh.
-            if (previousState != Credits && previousState != Splash) ResetMatch();
-            break;
-        case VormSelect:
-            SwitchSystem("Vorm Select", true);
-            ShowCanvas("Vorm Select UI", true);
-            for (const char* button : kMenuButtons) ShowButton(button, true);
-            break;
-        case Options:
-            ShowCanvas("OptionsMenuEntity", true);
-            SwitchSystem("Options", true);
-            break;
-        case Countdown: {
-            ShowCanvas("CountDownEntity", true);
-            // The countdown sheet starts again from its first frame.
-            BaseEntity* canvas = entityManager ? entityManager->FindEntity(EntityKind::Canvas, "CountDownEntity") : nullptr;
-            auto* elements = canvas ? canvas->GetComponent<CanvasComponent>() : nullptr;
-            if (elements && !elements->elements.empty())
-                if (auto* animation = elements->elements.front()->GetComponent<AnimationComponent>())
-                    if (!animation->clips.empty()) {
-                        animation->clips.front().currentFrame = 0;
-                        animation->clips.front().frameTimer = 0.0f;
-                    }
-            break;
-        }
-        case Battle: {
-            SwitchSystem("Input", false);  // the menu mouse rests during play
-            for (const char* name : kBattleSystems) SwitchSystem(name, true);
-            ShowCanvas("Heads Up Display", true);
-            ShowCanvas("Tutorial UI", true);
-            MKInputShowCursor(0);
-            CameraComponent* camera = Camera();
-            camera->zoomDamping = 0.9f;
-            camera->autoZoom = true;
-            break;
-        }
-        case Help:
-            SwitchSystem("HelpMenu", true);
-            // Help opened from the Vorm select screen leads on to the match.
-            if (previousState == VormSelect && hooks.setHelpReturnState) hooks.setHelpReturnState(Countdown);
-            break;
-        case WinScreen:
-            EnterWinScreen();
-            break;
-        case Pause:
-            SwitchSystem("PauseMenu", true);
-            timeScale = 0.0f;
-            ShowCanvas("PauseMenuEntity", true);
-            break;
-        case Credits:
-            SwitchSystem("CreditsScreen", true);
-            if (previousState == MainMenu && hooks.setCreditsReturnState) hooks.setCreditsReturnState(MainMenu);
-            break;
-        case Confirmation:
-            SwitchSystem("ConfirmationScreen", true);
-            break;
-        case EndRound:
-            SwitchSystem("EndRound", true);
-            timeScale = 0.0f;
-            ShowCanvas("EndRoundEntity", true);
-            break;
-        default:  // Splash, Restart (its work is done at the end of the wipe-in)
-            break;
-    }
+    for (const StateSwitch& change : kEnter)
+        if (change.state == currentState) return Apply(change);
 }
 
-void GameStateManager::EnterWinScreen() {
+void GameStateManager::RemoveSplash() {
+    // The splash sequence is shown once per run.
+    if (systemManager)
+        if (BaseSystem* splash = systemManager->GetSystem(SystemName::SplashScreen))
+            systemManager->RemoveSystem(splash);
+}
+
+void GameStateManager::ResetRound() {
+    if (hooks.resetRound) hooks.resetRound();
+}
+
+void GameStateManager::StopRunning() {
+    if (running) *running = false;  // the frame loop ends after this pass
+}
+
+void GameStateManager::ResetAfterAMatch() {
+    // Back from a match (not from the credits or the splash): start afresh.
+    if (previousState != Credits && previousState != Splash) ResetMatch();
+}
+
+void GameStateManager::RestartCountdownSheet() {
+    // The countdown sheet starts again from its first frame.
+    BaseEntity* canvas = entityManager ? entityManager->FindEntity(EntityKind::Canvas, CanvasName::Countdown) : nullptr;
+    auto* elements = canvas ? canvas->GetComponent<CanvasComponent>() : nullptr;
+    if (elements && !elements->elements.empty())
+        if (auto* animation = elements->elements.front()->GetComponent<AnimationComponent>())
+            if (!animation->clips.empty()) {
+                animation->clips.front().currentFrame = 0;
+                animation->clips.front().frameTimer = 0.0f;
+            }
+}
+
+void GameStateManager::FollowTheBattle() {
+    CameraComponent* camera = Camera();
+    camera->zoomDamping = 0.9f;
+    camera->autoZoom = true;
+}
+
+void GameStateManager::LeadHelpToTheMatch() {
+    // Help opened from the Vorm select screen leads on to the match.
+    if (previousState == VormSelect && hooks.setHelpReturnState) hooks.setHelpReturnState(Countdown);
+}
+
+void GameStateManager::LeadCreditsToTheMenu() {
+    if (previousState == MainMenu && hooks.setCreditsReturnState) hooks.setCreditsReturnState(MainMenu);
+}
+
+void GameStateManager::LayOutWinScreen() {
     // The winner and loser cards swap places when the other player lost.
     if (hooks.losingPlayer && hooks.shownLosingPlayer && hooks.setShownLosingPlayer && entityManager) {
         const int losing = hooks.losingPlayer();
@@ -317,7 +353,6 @@ void GameStateManager::EnterWinScreen() {
             hooks.setShownLosingPlayer(losing);
         }
     }
-    ShowCanvas("WinScreenEntity", true);
     // The Vorm heads are not shown over the win screen.
     if (!entityManager) return;
     for (BaseEntity* head = entityManager->FindEntity(EntityKind::VormHead, "Head"); head; head = head->next)

@@ -82,7 +82,22 @@ private:
     void ShowButton(const char* name, bool shown);
     // Hides the canvas and every canvas created after it.
     void HideCanvasesFrom(const char* name);
-    void EnterWinScreen();
+
+    // What leaving and entering each state does (states without a row do
+    // nothing), and the steps of it that need more than switching.
+    struct StateSwitch;
+    static const StateSwitch kLeave[];
+    static const StateSwitch kEnter[];
+    void Apply(const StateSwitch& change);
+    void RemoveSplash();
+    void ResetRound();
+    void StopRunning();
+    void ResetAfterAMatch();
+    void RestartCountdownSheet();
+    void FollowTheBattle();
+    void LeadHelpToTheMatch();
+    void LeadCreditsToTheMenu();
+    void LayOutWinScreen();
 
     // Stand-ins while there is no camera or no overlay, so the machine still
     // times its wipes.

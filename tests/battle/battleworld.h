@@ -2,7 +2,7 @@
 // A small battle world for the Vorm tests: the real game object without its
 // start-up, a camera, the program's pictures (loaded once, never drawn), and
 // only the systems a test asks for.
-// Input is scripted and one Step is one pass of the frame loop without drawing.
+// Input is scripted and one Step is one pass of the game's frame loop without drawing.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,7 @@ protected:
         for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
         MKInputReset();
         requestedState = currentState = Battle;
+        timeScale = 1.0f;
         game = TRACKED_NEW(ECSystem, (::testing::TempDir() + "battle_log.txt").c_str());
         game->ConnectManagers();
         entities = game->entityManager;
@@ -72,12 +73,13 @@ protected:
         heads[1] = vorms->CreateVorm(200.0f, 0.0f, 5.497787f, p2, 1, 3);
     }
 
-    // One pass without drawing: input sample, every system in order, deletions.
+    // One pass of the game's frame loop with time step `dt`, without drawing
+    // and without a frame (no clear, no present, the kit's clock stands still).
     void Step(float dt) {
-        MKInputUpdate();
-        for (BaseSystem* system : game->systemManager->systems)
-            if (system->active) system->Update(dt);
-        entities->FlushDeletionQueue();
+        PassOptions options;
+        options.draw = false;
+        options.frame = false;
+        game->RunPass(dt, options);
     }
 
     void Collide(BaseEntity* a, BaseEntity* b) {

@@ -6,9 +6,14 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <string>
+#include <typeindex>
+#include <vector>
+
 #include "components/components.h"
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
+#include "ecs/eventmanager.h"
 #include "ecs/gamestatemanager.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
@@ -20,6 +25,7 @@
 namespace {
 
 using Journal = std::vector<std::string>;
+using Strings = std::vector<std::string>;
 
 class FrameLoop : public ::testing::Test {
 protected:
@@ -204,6 +210,50 @@ TEST_F(FrameLoop, StartUpBuildsTheFirstEntitiesAndShutdownReleasesEverything) {
     delete game;
     game = nullptr;
     EXPECT_EQ(TrackedBlockCount(), before);
+}
+
+// The start-up the state machine and the screens rely on: the systems in
+// update order, which of them wait switched off for their state, which
+// screens start hidden, and who hears collisions and clicks first.
+TEST_F(FrameLoop, StartUpRegistersSwitchesOffHidesAndSubscribesInItsOrder) {
+    delete game;
+    game = TRACKED_NEW(ECSystem, LogPath().c_str());
+    game->Initialize();
+
+    Strings names, off;
+    for (BaseSystem* system : game->systemManager->systems) {
+        names.push_back(system->name);
+        if (!system->active) off.push_back(system->name);
+    }
+    EXPECT_EQ(names, (Strings{"Projectile", "Particles", "Vorm", "Follow", "Physics", "Canvas UI", "Collisions",
+                              "Graphics", "Animations", "Camera", "Audio", "Background", "Buildings", "Tint", "Input",
+                              "Main Menu", "Vorm Select", "HUD", "HelpMenu", "Power Up", "Tutorial", "Options",
+                              "PauseMenu", "EndRound", "WinScreen", "CreditsScreen", "SplashScreen",
+                              "ConfirmationScreen"}));
+    EXPECT_EQ(off, (Strings{"Projectile", "Particles", "Vorm", "Physics", "Background", "Buildings", "HUD",
+                            "HelpMenu", "Power Up", "PauseMenu", "EndRound", "WinScreen", "CreditsScreen",
+                            "ConfirmationScreen"}));
+
+    Strings shown, hidden;
+    for (BaseEntity* canvas = game->entityManager->Head(EntityKind::Canvas); canvas; canvas = canvas->next)
+        (canvas->active ? shown : hidden).push_back(canvas->name);
+    // Start-up hides nine screens; the help, credits and confirmation screens
+    // hide themselves. Only the splash is up.
+    EXPECT_EQ(hidden, (Strings{"Main Menu UI", "Vorm Select UI", "Heads Up Display", "HelpMenuEntity", "Tutorial UI",
+                               "OptionsMenuEntity", "PauseMenuEntity", "EndRoundEntity", "WinScreenEntity",
+                               "CreditsMenuEntity", "ConfirmationScreen", "CountDownEntity"}));
+    EXPECT_EQ(shown, (Strings{"SplashScreenGUI"}));
+
+    auto listeners = [this](std::type_index channel) {
+        Strings owners;
+        for (BaseEventListener* listener : game->eventManager->channels[channel].listeners)
+            owners.push_back(listener && listener->system ? listener->system->name : "?");
+        return owners;
+    };
+    EXPECT_EQ(listeners(typeid(Events::EV_PLAYER_COLLISION)),
+              (Strings{"Projectile", "Particles", "Vorm", "Follow", "Physics", "Canvas UI", "Animations", "Camera",
+                       "Audio", "Buildings", "Tint", "Power Up"}));
+    EXPECT_EQ(listeners(typeid(Events::EV_MOUSE_ONCLICK)), (Strings{"HelpMenu", "CreditsScreen", "SplashScreen"}));
 }
 
 TEST_F(FrameLoop, AnUnopenableLogDoesNotStopTheGame) {

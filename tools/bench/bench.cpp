@@ -37,9 +37,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/components.h"
@@ -268,6 +268,7 @@ struct Samples {
     std::vector<double> wall, cpu, floorWall, floorFinishWall, draws, quads, runs;
     std::vector<double> outside, covered, opaque, trimmed, aligned, glowSums, glowCopies, built;
     std::vector<double> startup, firstFrame;
+    std::map<const char*, std::vector<double>> systemMs;  // by system name, per measured frame it ran
     int replayLargest = -1;
     double replayDiffering = 0.0;
 };
@@ -378,19 +379,8 @@ public:
     }
 };
 
-// One pass of the frame loop with dt 1/60, as the real loop runs it;
-// `beforePresent` runs after the systems and the deletions.
-void Pass(Scenario& s, const std::function<void()>& beforePresent = {}) {
-    MKSysFrameStart();
-    MKInputUpdate();
-    frameDt = kDt;
-    s.game->gameStateManager->Update();
-    for (BaseSystem* system : s.game->systemManager->systems)
-        if (system->active) system->Update(RunsOnRealTime(system) ? frameDt : timeScale * frameDt);
-    s.game->entityManager->FlushDeletionQueue();
-    if (beforePresent) beforePresent();
-    MKSysFrameEnd();
-}
+// One pass of the frame loop with dt 1/60, as the real loop runs it.
+void Pass(Scenario& s, const PassOptions& options = {}) { s.game->RunPass(kDt, options); }
 
 void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Samples& out) {
     Scenario s;
@@ -407,6 +397,10 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Sa
     auto* graphics = s.game->systemManager->GetSystem<GraphicsSystem>("Graphics");
     if (graphics) graphics->referenceDrawing = reference;
 
+    // Each system's share of a measured frame (names are literals: one key each).
+    PassOptions timed;
+    timed.systemTimed = [&out](const char* name, double ms) { out.systemMs[name].push_back(ms); };
+
     long frame = 0;
     for (int i = 0; i < kWarmUpFrames; ++i, ++frame) {
         scene.Stage(s, frame);
@@ -418,10 +412,12 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Sa
             // Recorded (and, once, read back), not timed.
             std::vector<unsigned char> scenePicture;
             MKGfxRecordStart();
-            Pass(s, [&] {
+            PassOptions recorded;
+            recorded.beforePresent = [&] {
                 MKGfxRecordStop();
                 if (comparePictures && out.replayLargest < 0) scenePicture = ReadBackBuffer();
-            });
+            };
+            Pass(s, recorded);
             // The floor, right away so that it meets the same load: the
             // frame replayed, plain and with a finish before the swap.
             ReplayFrame replay;
@@ -446,7 +442,7 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Sa
         }
         const unsigned long long draws0 = MKGfxMeshDrawCount();
         const double c0 = ThreadCpuMs(), w0 = WallMs();
-        Pass(s);
+        Pass(s, timed);
         out.wall.push_back(WallMs() - w0);
         out.cpu.push_back(ThreadCpuMs() - c0);
         out.draws.push_back(static_cast<double>(MKGfxMeshDrawCount() - draws0));
@@ -479,6 +475,16 @@ void Report(const char* name, const Samples& s) {
                 Percentile(s.outside, 0.5), Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5), Percentile(s.trimmed, 0.5), Percentile(s.aligned, 0.5),
                 Percentile(s.glowSums, 0.5), Percentile(s.glowCopies, 0.5), Percentile(s.glowCopies, 0.99),
                 Percentile(s.built, 0.99));
+    std::vector<std::pair<double, const char*>> systems;
+    for (const auto& entry : s.systemMs) systems.emplace_back(Percentile(entry.second, 0.5), entry.first);
+    std::sort(systems.rbegin(), systems.rend());
+    std::string costliest;
+    for (std::size_t i = 0; i < systems.size() && i < 5; ++i) {
+        char item[64];
+        std::snprintf(item, sizeof item, "%s%s %.2f", i ? ", " : "", systems[i].second, systems[i].first);
+        costliest += item;
+    }
+    std::printf("%-15s costliest systems, median ms per frame: %s\n", "", costliest.c_str());
     if (s.replayLargest >= 0)
         std::printf("%-15s the floor's replay against the scene's own frame: largest channel difference %d, "
                     "%.3f%% of pixels differ\n", "", s.replayLargest, s.replayDiffering * 100.0);

@@ -108,10 +108,9 @@ int Scenario::Step(int count) {
 }
 
 void Scenario::RunFrame(bool draw) {
-    BaseSystem* graphics = game->systemManager->GetSystem("Graphics");
-    if (graphics) graphics->active = draw;
-    game->Update();
-    if (graphics) graphics->active = true;
+    PassOptions options;
+    options.draw = draw;
+    game->Update(options);
     ++frames;
 }
 

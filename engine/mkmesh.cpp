@@ -195,15 +195,15 @@ unsigned MKGfxColInterp(unsigned colour0, unsigned colour1, float t) {
 
 // Immediate-mode shapes: kept so the kit's interface is complete; the game
 // draws everything through meshes, so these have no effect.
-void MKGfxPoint(float x, float y, float z, unsigned colour) {}
-void MKGfxTri(float x0, float y0, float z0, unsigned c0, float x1, float y1, float z1, unsigned c1,
-              float x2, float y2, float z2, unsigned c2) {}
-void MKGfxQuad(float x0, float y0, float z0, unsigned c0, float x1, float y1, float z1, unsigned c1,
-               float x2, float y2, float z2, unsigned c2, float x3, float y3, float z3,
-               unsigned c3) {}
-void MKGfxBox(float x, float y, float z, float sizeX, float sizeY, float sizeZ, unsigned colour0,
-              unsigned colour1) {}
-void MKGfxSphere(float x, float y, float z, float radius, unsigned colour0, unsigned colour1,
-                 unsigned divisions) {}
-void MKGfxCone(float x, float y, float z, float radius, float height, unsigned colour0,
-               unsigned colour1, unsigned divisions) {}
+void MKGfxPoint(float /*x*/, float /*y*/, float /*z*/, unsigned /*colour*/) {}
+void MKGfxTri(float /*x0*/, float /*y0*/, float /*z0*/, unsigned /*c0*/, float /*x1*/, float /*y1*/, float /*z1*/, unsigned /*c1*/,
+              float /*x2*/, float /*y2*/, float /*z2*/, unsigned /*c2*/) {}
+void MKGfxQuad(float /*x0*/, float /*y0*/, float /*z0*/, unsigned /*c0*/, float /*x1*/, float /*y1*/, float /*z1*/, unsigned /*c1*/,
+               float /*x2*/, float /*y2*/, float /*z2*/, unsigned /*c2*/, float /*x3*/, float /*y3*/, float /*z3*/,
+               unsigned /*c3*/) {}
+void MKGfxBox(float /*x*/, float /*y*/, float /*z*/, float /*sizeX*/, float /*sizeY*/, float /*sizeZ*/, unsigned /*colour0*/,
+              unsigned /*colour1*/) {}
+void MKGfxSphere(float /*x*/, float /*y*/, float /*z*/, float /*radius*/, unsigned /*colour0*/, unsigned /*colour1*/,
+                 unsigned /*divisions*/) {}
+void MKGfxCone(float /*x*/, float /*y*/, float /*z*/, float /*radius*/, float /*height*/, unsigned /*colour0*/,
+               unsigned /*colour1*/, unsigned /*divisions*/) {}

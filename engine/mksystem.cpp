@@ -31,8 +31,8 @@ uint64_t gEndTick = 0;
 
 }  // namespace
 
-int MKSysInit(MKInstanceHandle instance, int show, int width, int height, int console,
-              uint32_t frameRate, bool vsync, MKWindowProc windowProc) {
+int MKSysInit(MKInstanceHandle instance, int /*show*/, int width, int height, int /*console*/,
+              uint32_t frameRate, bool vsync, MKWindowProc /*windowProc*/) {
   gInstance = instance;
   printf("Makora version: %2.2f\n\n", kKitVersion);
   gScaleX = gScaleY = 1.0f;

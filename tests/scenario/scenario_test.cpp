@@ -190,4 +190,5 @@ TEST(Scripts, TheExampleScriptPassesAndAFailedExpectationIsReported) {
 // behind, allocated from frames the sanitizer cannot walk (it ends the stack in
 // its own runtime). Nothing of the game's is involved; the game's own blocks
 // are all accounted for at shutdown.
+extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() { return "leak:libubsan.so\nleak:swrast_dri.so\n"; }

@@ -206,10 +206,10 @@ TEST_F(MixerTest, PausedPlaysWaitAndVolumesKeepTheirExactValue) {
 TEST_F(MixerTest, AMissingFileIsNamedOnceAndStaysSilent) {
     Open(2);
     const std::string missing = ::testing::TempDir() + "vorms_no_such_sound.wav";
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     SndSound* sound = nullptr;
     EXPECT_FALSE(SndSystemCreateSound(system, missing.c_str(), &sound));
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find(missing), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 
@@ -224,7 +224,7 @@ TEST_F(MixerTest, TheGameSoundsLoadIncludingTheMp3Music) {
     if (!probe) GTEST_SKIP() << "no rendered sounds in ../Resources/Sounds/";
     std::fclose(probe);
     MKFrameRateControllerInit(60);
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     {
         AudioSystem audio;
         for (const SoundSlot* slot : {&audio.menuMusic, &audio.battleIntro, &audio.starMusic, &audio.healthSound,
@@ -234,7 +234,7 @@ TEST_F(MixerTest, TheGameSoundsLoadIncludingTheMp3Music) {
         EXPECT_TRUE(Reaches(audio.menuMusic.channel));
         EXPECT_EQ(Mix_Paused(audio.menuMusic.channel.index), 0);
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(NoAudioDevice, EverythingIsSilentAfterOneLine) {
@@ -244,7 +244,7 @@ TEST(NoAudioDevice, EverythingIsSilentAfterOneLine) {
     const int state = currentState;
     currentState = Battle;
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     {
         EventManager events;
         AudioSystem audio;  // two systems, ten sounds
@@ -259,7 +259,7 @@ TEST(NoAudioDevice, EverythingIsSilentAfterOneLine) {
         for (int i = 0; i < 800; ++i) audio.Update(1.0f / 60.0f);
         events.Emit(Events::EV_GAME_STATE_CHANGED{MainMenu, WinScreen});
     }
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find("no audio device"), std::string::npos) << out;
 

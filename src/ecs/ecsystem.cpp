@@ -14,6 +14,7 @@
 #include "ecs/logger.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
+#include "ecs/gamerules.h"
 #include "mk.h"
 #include "systems/animationsystem.h"
 #include "systems/audiosystem.h"
@@ -194,12 +195,11 @@ void ECSystem::Initialize() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
-// Gives the draw component the catalogue picture `key` at its file's pixel size.
+// Gives the draw component the catalogue picture `key` at its pixel size.
 static void AttachPicture(GraphicsSystem* graphics, DrawComponent* draw, const char* key, float r, float g, float b,
                           float a) {
     MKGfxTexture* texture = graphics ? graphics->GetTexture(key) : nullptr;
-    int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
-    if (texture) ReadPngSize(texture->fileName, &width, &height);
+    const int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
     if (!draw) return;
     if (graphics) graphics->AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, 1, 1);
     draw->color = Color4{r, g, b, a};
@@ -256,22 +256,11 @@ void ECSystem::CreateMouse() {
 }
 
 void ECSystem::CreateCountdownCanvas() {
-    BaseEntity* canvas = entityManager->NewEntity(EntityKind::Canvas, "CountDownEntity");
-    if (!canvas) return;
-    Events::EV_NEW_UI_ELEMENT element{};
-    element.canvas = canvas->GetComponent<CanvasComponent>();
-    element.position = MKVec2{0.5f, 0.5f};
-    element.type = BasicSprite;
-    element.name = "EndText";
-    element.texture = "Countdown";
-    element.text = "";
-    element.hoverTexture = "";
-    element.clickTexture = "";
-    element.onClick = nullptr;
-    element.textColor = Color4{1.0f, 1.0f, 1.0f, 1.0f};
-    element.columns = 4;
-    element.rows = 1;
-    eventManager->Emit(element);
+    // "3", "2", "1", "GO" on one sheet of four frames, in the middle of the window.
+    static const ScreenElement kCountdown[] = {
+        {BasicSprite, "EndText", "Countdown", {0.5f, 0.5f}, "", nullptr, "", "", Color4{1.0f, 1.0f, 1.0f, 1.0f}, 4, 1},
+    };
+    BuildScreen(entityManager, eventManager, "CountDownEntity", kCountdown, 1);
 }
 
 void ECSystem::HideStartUpCanvases() {
@@ -338,7 +327,9 @@ void ECSystem::Shutdown() {
 }
 
 bool OpenGameWindow(bool fullScreen) {
-    if (!MKSysInit(nullptr, 1, 1920, 1080, 0, 60, true, nullptr)) return false;
+    if (!MKSysInit(nullptr, 1, GameRules::kWindowWidth, GameRules::kWindowHeight, 0, GameRules::kFramesPerSecond, true,
+                   nullptr))
+        return false;
     MKSysSetWindowTitle("V.O.R.M.S.");
     MKSysSetWindowIcon(ResourcePath("../Resources/Icons/vorms-128.png").c_str());
     MKToogleFullScreen(fullScreen);

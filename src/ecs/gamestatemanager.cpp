@@ -8,6 +8,8 @@
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
 #include "ecs/systemmanager.h"
+#include "ecs/gamerules.h"
+#include "systems/canvasuisystem.h"
 #include "mk.h"
 #include "platform.h"
 
@@ -144,11 +146,7 @@ void GameStateManager::SwitchSystem(const char* name, bool on) {
         system->OnDeactivate();
 }
 
-void GameStateManager::ShowCanvas(const char* name, bool shown) {
-    if (!entityManager) return;
-    if (BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, name))
-        entityManager->SetEntityActive(canvas, shown);
-}
+void GameStateManager::ShowCanvas(const char* name, bool shown) { ShowScreen(entityManager, name, shown); }
 
 void GameStateManager::ShowButton(const char* name, bool shown) {
     if (!entityManager) return;
@@ -329,5 +327,5 @@ void GameStateManager::ResetMatch() {
     if (hooks.resetRound) hooks.resetRound();
     if (entityManager->componentManager)
         entityManager->componentManager->ForEachComponentUnchecked<VormHeadComponent>(
-            [](VormHeadComponent* head) { head->lives = 3; });
+            [](VormHeadComponent* head) { head->lives = GameRules::kStartLives; });
 }

@@ -5,7 +5,7 @@
 #include "components/components.h"
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
-#include "systems/mainmenusystem.h"
+#include "systems/canvasuisystem.h"
 #include "systems/vormsystem.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
 #include "mk.h"
-#include "systems/mainmenusystem.h"
+#include "systems/canvasuisystem.h"
 
 namespace {
 

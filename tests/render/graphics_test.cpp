@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ecs/ecsystem.h"
+#include "ecs/pngsize.h"
 #include "mk.h"
 #include "render_world.h"
 #include "systems/graphicssystem.h"

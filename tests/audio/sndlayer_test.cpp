@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ecs/eventmanager.h"
 #include "ecs/gamestate.h"
 #include "mksystem.h"
@@ -25,9 +27,11 @@
 
 namespace {
 
-// A mono 16-bit tone of `seconds` at 22050 Hz.
+// A mono 16-bit tone of `seconds` at 22050 Hz, in a file of this process
+// alone: test programs run side by side share the temporary folder, and one
+// rewriting the file while another loads it leaves a half-written sound.
 std::string WriteTone(const std::string& name, double seconds) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
     const std::uint32_t rate = 22050;
     const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
     std::vector<std::int16_t> data(samples);
@@ -65,6 +69,7 @@ protected:
         SndSystemRelease(system);
         SndUseBackend(before);
         unsetenv("SDL_AUDIODRIVER");
+        for (const std::string* tone : {&longTone, &otherTone, &blip}) std::remove(tone->c_str());
     }
 
     // A readied system with `channels` channels.

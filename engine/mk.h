@@ -3,6 +3,7 @@
 #define MK_H
 
 #include "mkapi.h"
+#include "mklog.h"
 #include "mksystem.h"
 #include "mkinput.h"
 #include "mkpad.h"

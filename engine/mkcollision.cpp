@@ -39,7 +39,7 @@ float MKCalcDistPointToLineSeg(const MKVec2* p, const MKVec2* a, const MKVec2* b
   return q <= 0.0f ? 0.0f : sqrtf(q);
 }
 
-float MKCalcDistPointToConvexPoly(const MKVec2* p, const MKVec2* vertices, unsigned count) {
+float MKCalcDistPointToConvexPoly(const MKVec2* /*p*/, const MKVec2* /*vertices*/, unsigned /*count*/) {
   return -1.0f;
 }
 

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "mkinternal.h"
+#include "mklog.h"
 #include "mkmath4.h"
 #include "mkmesh.h"
 #include "mksystem.h"
@@ -137,12 +138,19 @@ GLuint BuildProgram(const char* vertex, const char* fragment) {
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE)
+    if (ok == GL_TRUE) {
       glAttachShader(program, shader);
-    else
+    } else {
+      char why[512] = "";
+      glGetShaderInfoLog(shader, sizeof why, nullptr, why);
+      MKLog(MK_LOG_ERROR, "Shader: the %s stage did not compile: %s", i == 0 ? "vertex" : "fragment", why);
       glDeleteShader(shader);  // a stage that does not compile is left out
+    }
   }
   glLinkProgram(program);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) MKLog(MK_LOG_ERROR, "Shader: a program did not link; what it draws stays blank");
   return program;
 }
 
@@ -286,7 +294,7 @@ int MKGfxInit(int width, int height) {
   if (!PlatCreateGLContext()) return 0;
   GLenum glew = glewInit();
   if (glew != GLEW_OK) {
-    printf("GLEW: %s\n", (const char*)glewGetErrorString(glew));
+    MKLog(MK_LOG_ERROR, "GLEW: %s", (const char*)glewGetErrorString(glew));
     MKHalt(__LINE__, __func__, __FILE__, "Mesg: fail to initialize GLEW!!");
   }
   if (!GLEW_VERSION_2_0) MKHalt(__LINE__, __func__, __FILE__, "Mesg: OpenGL 2.0 is not supported!!");

@@ -212,7 +212,7 @@ void MKMtx33MultVecArraySR(MKVec2* out, const MKMtx33* m, const MKVec2* in, unsi
   for (unsigned i = 0; i < count; ++i) MKMtx33MultVecSR(out + i, m, in + i);
 }
 
-void MKMtx33Orthogonalize(MKMtx33* out, const MKMtx33* m) {}
+void MKMtx33Orthogonalize(MKMtx33* /*out*/, const MKMtx33* /*m*/) {}
 
 // ---- scalars -------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "mkgraphics.h"
 #include "mkinternal.h"
+#include "mklog.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct BuildVertex {
 
 BuildVertex gBuild[MK_MESH_BUILD_CAPACITY];
 uint32_t gBuildCount = 0;
+bool gBuildOverflowReported = false;  // once per mesh, not once per vertex
 
 // Binds `buffer` to the attribute of the current program; returns the
 // attribute location, or -1 when the program has no such attribute.
@@ -45,14 +47,22 @@ void Upload(GLuint buffer, const std::vector<float>& data) {
 
 }  // namespace
 
-void MKGfxMeshClearBuild() { gBuildCount = 0; }
+void MKGfxMeshClearBuild() {
+  gBuildCount = 0;
+  gBuildOverflowReported = false;
+}
 uint32_t MKGfxMeshBuildCount(void) { return gBuildCount; }
 
 void MKGfxMeshStart(void) {}
 
 void MKGfxVertexAdd(float x, float y, unsigned colour, float u, float v) {
   // A full buffer drops further vertices rather than writing past its end.
-  if (gBuildCount >= MK_MESH_BUILD_CAPACITY) return;
+  if (gBuildCount >= MK_MESH_BUILD_CAPACITY) {
+    if (!gBuildOverflowReported)
+      MKLog(MK_LOG_WARNING, "Mesh: more than %u vertices; the rest are left out", (unsigned)MK_MESH_BUILD_CAPACITY);
+    gBuildOverflowReported = true;
+    return;
+  }
   gBuild[gBuildCount++] = BuildVertex{x, y, 0.0f, colour, u, v};
 }
 
@@ -86,6 +96,7 @@ MKGfxVertexList* MKGfxMeshEnd(void) {
   Upload(mesh->buffers[2], uvs);
   MK_CHECK_GL("MKGfxMeshEnd");
   gBuildCount = 0;
+  gBuildOverflowReported = false;
   return mesh;
 }
 
@@ -195,15 +206,15 @@ unsigned MKGfxColInterp(unsigned colour0, unsigned colour1, float t) {
 
 // Immediate-mode shapes: kept so the kit's interface is complete; the game
 // draws everything through meshes, so these have no effect.
-void MKGfxPoint(float x, float y, float z, unsigned colour) {}
-void MKGfxTri(float x0, float y0, float z0, unsigned c0, float x1, float y1, float z1, unsigned c1,
-              float x2, float y2, float z2, unsigned c2) {}
-void MKGfxQuad(float x0, float y0, float z0, unsigned c0, float x1, float y1, float z1, unsigned c1,
-               float x2, float y2, float z2, unsigned c2, float x3, float y3, float z3,
-               unsigned c3) {}
-void MKGfxBox(float x, float y, float z, float sizeX, float sizeY, float sizeZ, unsigned colour0,
-              unsigned colour1) {}
-void MKGfxSphere(float x, float y, float z, float radius, unsigned colour0, unsigned colour1,
-                 unsigned divisions) {}
-void MKGfxCone(float x, float y, float z, float radius, float height, unsigned colour0,
-               unsigned colour1, unsigned divisions) {}
+void MKGfxPoint(float /*x*/, float /*y*/, float /*z*/, unsigned /*colour*/) {}
+void MKGfxTri(float /*x0*/, float /*y0*/, float /*z0*/, unsigned /*c0*/, float /*x1*/, float /*y1*/, float /*z1*/, unsigned /*c1*/,
+              float /*x2*/, float /*y2*/, float /*z2*/, unsigned /*c2*/) {}
+void MKGfxQuad(float /*x0*/, float /*y0*/, float /*z0*/, unsigned /*c0*/, float /*x1*/, float /*y1*/, float /*z1*/, unsigned /*c1*/,
+               float /*x2*/, float /*y2*/, float /*z2*/, unsigned /*c2*/, float /*x3*/, float /*y3*/, float /*z3*/,
+               unsigned /*c3*/) {}
+void MKGfxBox(float /*x*/, float /*y*/, float /*z*/, float /*sizeX*/, float /*sizeY*/, float /*sizeZ*/, unsigned /*colour0*/,
+              unsigned /*colour1*/) {}
+void MKGfxSphere(float /*x*/, float /*y*/, float /*z*/, float /*radius*/, unsigned /*colour0*/, unsigned /*colour1*/,
+                 unsigned /*divisions*/) {}
+void MKGfxCone(float /*x*/, float /*y*/, float /*z*/, float /*radius*/, float /*height*/, unsigned /*colour0*/,
+               unsigned /*colour1*/, unsigned /*divisions*/) {}

@@ -6,6 +6,7 @@
 #include "mkgraphics.h"
 #include "mkinput.h"
 #include "mkinternal.h"
+#include "mklog.h"
 #include "mkpng.h"
 #include "platform.h"
 
@@ -31,14 +32,20 @@ uint64_t gEndTick = 0;
 
 }  // namespace
 
-int MKSysInit(MKInstanceHandle instance, int show, int width, int height, int console,
-              uint32_t frameRate, bool vsync, MKWindowProc windowProc) {
+int MKSysInit(MKInstanceHandle instance, int /*show*/, int width, int height, int /*console*/,
+              uint32_t frameRate, bool vsync, MKWindowProc /*windowProc*/) {
   gInstance = instance;
   printf("Makora version: %2.2f\n\n", kKitVersion);
   gScaleX = gScaleY = 1.0f;
   gFullScreen = false;
-  PlatOpenWindow(width, height);
-  if (!MKGfxInit(width, height)) return 0;
+  if (!PlatOpenWindow(width, height) || !PlatWindowExists()) {
+    MKLog(MK_LOG_ERROR, "Window: no %d x %d window could be opened", width, height);
+    return 0;
+  }
+  if (!MKGfxInit(width, height)) {
+    MKLog(MK_LOG_ERROR, "Window: the window has no OpenGL 2.0 drawing context");
+    return 0;
+  }
   MKFrameRateControllerInit(frameRate);
   SetVSync(vsync);
   return 1;

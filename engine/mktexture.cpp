@@ -8,6 +8,7 @@
 
 #include "mkgraphics.h"
 #include "mkinternal.h"
+#include "mklog.h"
 #include "mkpng.h"
 
 namespace {
@@ -78,14 +79,22 @@ float FoldOffset(float offset) {
 }  // namespace
 
 MKGfxTexture* MKGfxTextureLoad(const char* path) {
-  if (!path || strlen(path) >= kMaxPath) return nullptr;
+  if (!path) return nullptr;
+  if (strlen(path) >= kMaxPath) {
+    MKLog(MK_LOG_WARNING, "Texture: the path %.60s... is too long", path);
+    return nullptr;
+  }
   // Only PNG is read (every picture of the game is one); anything else, and a
   // picture larger than the driver's largest texture, gives null like a file
   // that cannot be decoded.
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   MKPngImage image;
-  if (!MKPngDecodeFile(path, largest, &image)) return nullptr;
+  if (!MKPngDecodeFile(path, largest, &image)) {
+    MKLog(MK_LOG_WARNING, "Texture: %s is missing, not a whole PNG picture or larger than %d pixels", path,
+          (int)largest);
+    return nullptr;
+  }
   MKGfxTexture* texture = MakeTexture(image.pixels.data(), image.width, image.height, path);
   // The driver may still refuse the upload (out of memory); that picture did
   // not load either, and no error is left behind for a later check to halt on.
@@ -93,6 +102,7 @@ MKGfxTexture* MKGfxTextureLoad(const char* path) {
     while (glGetError() != GL_NO_ERROR) {
     }
     MKGfxTextureUnload(texture);
+    MKLog(MK_LOG_WARNING, "Texture: the driver refused %s (%d x %d)", path, image.width, image.height);
     return nullptr;
   }
   return texture;

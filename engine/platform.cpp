@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mklog.h"
 #include "mksystem.h"
 #include "platpad.h"
 
@@ -192,7 +193,7 @@ static bool StartVideo() {
 bool PlatOpenWindow(int width, int height) {
   if (gWindow) return true;
   if (!StartVideo()) {
-    printf("SDL: %s\n", SDL_GetError());
+    MKLog(MK_LOG_ERROR, "SDL: %s", SDL_GetError());
     return false;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -212,7 +213,7 @@ bool PlatOpenWindow(int width, int height) {
   gWindow = SDL_CreateWindow("Makora", sw / 2 - width / 2, sh / 2 - height / 2, width, height,
                              flags);
   if (!gWindow) {
-    printf("SDL: %s\n", SDL_GetError());
+    MKLog(MK_LOG_ERROR, "SDL: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
@@ -296,7 +297,7 @@ bool PlatCreateGLContext() {
   if (!gContext) {
     gContext = SDL_GL_CreateContext(gWindow);
     if (!gContext) {
-      printf("SDL: %s\n", SDL_GetError());
+      MKLog(MK_LOG_ERROR, "SDL: %s", SDL_GetError());
       return false;
     }
   }
@@ -460,5 +461,5 @@ void PlatCaptureIfRequested(int width, int height) {
     memcpy(&flipped[(size_t)y * row], &pixels[(size_t)(height - 1 - y) * row], row);
   for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
   if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), (int)row))
-    printf("Capture: could not write %s\n", path.c_str());
+    MKLog(MK_LOG_ERROR, "Capture: could not write %s", path.c_str());
 }

@@ -8,6 +8,8 @@
 // longer plays that chunk on it) is not touched either.
 #include "sndlayer.h"
 
+#include "mklog.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -66,8 +68,7 @@ public:
     if (!system->ready || !path) return nullptr;  // no device: already reported
     Mix_Chunk* chunk = Mix_LoadWAV(path);
     if (!chunk) {
-      std::printf("Sound: could not load \"%s\" (%s); that sound stays silent\n", path, Mix_GetError());
-      std::fflush(stdout);
+      MKLog(MK_LOG_WARNING, "Sound: could not load \"%s\" (%s); that sound stays silent", path, Mix_GetError());
       return nullptr;
     }
     auto* sound = new MixerSound(system, loop, chunk);
@@ -162,8 +163,7 @@ private:
     if (problem) {
       // Once, not once per system or per sound.
       if (!silenceReported)
-        std::printf("Sound: no audio device (%s); the game runs without sound\n", problem);
-      std::fflush(stdout);
+        MKLog(MK_LOG_WARNING, "Sound: no audio device (%s); the game runs without sound", problem);
       silenceReported = true;
       return false;
     }

@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
   libstb-dev libpng-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   librsvg2-bin lame sox
   xvfb xauth xdotool x11-utils xfonts-base
   desktop-file-utils appstream

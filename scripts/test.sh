@@ -20,8 +20,9 @@ run_suite() {
       ctest --output-on-failure -j "$(nproc)" )
 }
 
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Both builds stop on any compiler warning.
+run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORMS_WERROR=ON
 # The sanitizer build reuses the normal build's pictures and sounds.
-run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVORMS_SANITIZE=ON -DVORMS_BUILD_ASSETS=OFF \
+run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVORMS_SANITIZE=ON -DVORMS_WERROR=ON -DVORMS_BUILD_ASSETS=OFF \
   -DVORMS_RESOURCE_SOURCE="$root/build/Resources"
 echo "test: all suites passed"

@@ -6,7 +6,7 @@ void PowerUpComponent::SetPowerUpKind(std::uint8_t newKind) {
         {6.0f, 1.2f}, {5.0f, 5.0f}, {0.0f, 5.0f}, {5.0f, 2.0f}, {0.0f, 0.0f}, {0.0f, 5.0f}, {0.0f, 0.0f},
     };
     powerUpKind = newKind;
-    if (newKind > 6) return;
+    if (newKind > KindByte(PowerUpKind::None)) return;
     timeLeft = kSettings[newKind][0];
     amount = kSettings[newKind][1];
 }

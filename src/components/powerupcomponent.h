@@ -2,18 +2,19 @@
 #include <cstdint>
 
 #include "components/basecomponent.h"
+#include "components/powerupkind.h"
 
 // Every Vorm head carries one: the power-up in effect.
 class PowerUpComponent : public BaseComponent {
 public:
     static constexpr ComponentKind kKind = ComponentKind::PowerUp;
-    PowerUpComponent() : BaseComponent(kKind) { SetPowerUpKind(6); }
+    PowerUpComponent() : BaseComponent(kKind) { SetPowerUpKind(KindByte(PowerUpKind::None)); }
 
     // Stores the kind and, for kinds 0 to 6, its duration and strength; larger
     // kinds change only powerUpKind.
     void SetPowerUpKind(std::uint8_t newKind);
 
-    std::uint8_t powerUpKind = 6;  // 6 = None
+    std::uint8_t powerUpKind = KindByte(PowerUpKind::None);
     float timeLeft = 0.0f;
     float amount = 0.0f;
     float phaseTime = 0.0f;

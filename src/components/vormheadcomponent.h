@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "components/basecomponent.h"
+#include "ecs/gamerules.h"
+#include "platform.h"
 
 class VormHeadComponent : public BaseComponent {
 public:
@@ -17,17 +19,17 @@ public:
     float drag = 1.5f;             // speed lost per physics step when not accelerating
     float growth = 0.0f;           // growth points
     float growthThreshold = 5.0f;  // points per new segment (x1.1 each time)
-    int lives = 3;
+    int lives = GameRules::kStartLives;
     int damage = 2;                // segments cut from a rammed Vorm
     int baseDamage = 2;            // damage at zero speed
     std::uint16_t player = 0;      // 0 player 1, 1 player 2
     std::uint8_t vormType = 0;     // 0 Speed, 1 Shoot, 2 Flip
     // Virtual-key codes: arrow keys and right Shift until the Vorm is built.
-    int keyUp = 38;
-    int keyDown = 40;
-    int keyLeft = 37;
-    int keyRight = 39;
-    int keySkill = 161;
+    int keyUp = PLAT_VK_UP;
+    int keyDown = PLAT_VK_DOWN;
+    int keyLeft = PLAT_VK_LEFT;
+    int keyRight = PLAT_VK_RIGHT;
+    int keySkill = PLAT_VK_RSHIFT;
     bool accelHint = false;  // tutorial prompts still to be shown
     bool turnHint = false;
     bool skillHint = false;

@@ -114,8 +114,8 @@ bool PickCollectable(const Sight& sight, MKVec2* point) {
         // A Speed pick-up coils the Vorm up on the spot, then dashes it off
         // blind: not worth a detour.
         float worth = 0.0f;
-        if (pickup.kind == 2) worth = bare ? 2.0f * kHealthWorth : kHealthWorth;
-        else if (pickup.kind == 1) worth = kStarWorth;
+        if (pickup.kind == PowerUpKind::Health) worth = bare ? 2.0f * kHealthWorth : kHealthWorth;
+        else if (pickup.kind == PowerUpKind::Star) worth = kStarWorth;
         else continue;
         const float distance = Distance(me.head, pickup.position);
         if (distance > kSearchRadius * 2.0f) continue;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "mkmath.h"
+#include "components/powerupkind.h"
 
 // One Vorm as the screen shows it.
 struct SeenVorm {
@@ -41,7 +42,7 @@ struct SeenVorm {
 
 struct SeenPickup {
     MKVec2 position{0.0f, 0.0f};
-    std::uint8_t kind = 0;  // PowerUpKind: 0 Speed, 1 Star, 2 Health
+    std::uint8_t kind = KindByte(PowerUpKind::Speed);  // a PowerUpKind
 };
 
 // Everything the computer looks at in one pass.

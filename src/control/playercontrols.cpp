@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::uint32_t kStartSeed = 20240611u;
 constexpr float kBuildingSight = 750.0f;  // buildings farther than this from the head are not looked at
-constexpr std::uint8_t kStarKind = 1;
-constexpr std::uint8_t kSpeedKind = 0;
 
 struct Side {
     Controller controller = Controller::Player;
@@ -49,8 +47,8 @@ SeenVorm See(const VormHeadComponent& vorm) {
     }
     if (auto* shield = owner->GetComponent<InvulnerableComponent>()) seen.blinking = shield->timeLeft > 0.0f;
     if (auto* power = owner->GetComponent<PowerUpComponent>()) {
-        seen.star = power->powerUpKind == kStarKind && power->timeLeft > 0.0f;
-        seen.speedPickup = power->powerUpKind == kSpeedKind && power->timeLeft > 0.0f;
+        seen.star = power->powerUpKind == PowerUpKind::Star && power->timeLeft > 0.0f;
+        seen.speedPickup = power->powerUpKind == PowerUpKind::Speed && power->timeLeft > 0.0f;
     }
     seen.lives = vorm.lives;
     seen.type = vorm.vormType;

@@ -17,7 +17,7 @@ public:
     // Called once by AddSystem, right after registration.
     virtual void Initialize() {}
     // Called every frame-loop pass while `active`; dt in seconds.
-    virtual void Update(float dt) {}
+    virtual void Update(float /*dt*/) {}
     // Called right after ActivateSystem / DeactivateSystem changed `active`.
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}

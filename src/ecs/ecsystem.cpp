@@ -16,6 +16,7 @@
 #include "ecs/logger.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
+#include "ecs/gamerules.h"
 #include "mk.h"
 #include "systems/animationsystem.h"
 #include "systems/audiosystem.h"
@@ -203,17 +204,17 @@ void ECSystem::CreateCameraAndVorms() {
     // 0) of type Speed at (-200, 0) rotated 3pi/4 and player 2 (index 1) of
     // type Flip at (200, 0) rotated 7pi/4, each with 3 lives.
     if (auto* vorms = systemManager->GetSystem<VormSystem>()) {
-        vorms->CreateVorm(-200.0f, 0.0f, 2.3561945f, VormType::Speed, 0, 3);
-        vorms->CreateVorm(200.0f, 0.0f, 5.497787f, VormType::Flip, 1, 3);
+        using namespace GameRules;
+        vorms->CreateVorm(kStartX[0], kStartY, kStartRotation[0], VormType::Speed, 0, kStartLives);
+        vorms->CreateVorm(kStartX[1], kStartY, kStartRotation[1], VormType::Flip, 1, kStartLives);
     }
 }
 
-// Gives the draw component the catalogue picture `key` at its file's pixel size.
+// Gives the draw component the catalogue picture `key` at its pixel size.
 static void AttachPicture(GraphicsSystem* graphics, DrawComponent* draw, const char* key, float r, float g, float b,
                           float a) {
     MKGfxTexture* texture = graphics ? graphics->GetTexture(key) : nullptr;
-    int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
-    if (texture) ReadPngSize(texture->fileName, &width, &height);
+    const int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
     if (!draw) return;
     if (graphics) graphics->AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, 1, 1);
     draw->color = Color4{r, g, b, a};
@@ -270,22 +271,11 @@ void ECSystem::CreateMouse() {
 }
 
 void ECSystem::CreateCountdownCanvas() {
-    BaseEntity* canvas = entityManager->NewEntity(EntityKind::Canvas, CanvasName::Countdown);
-    if (!canvas) return;
-    Events::EV_NEW_UI_ELEMENT element{};
-    element.canvas = canvas->GetComponent<CanvasComponent>();
-    element.position = MKVec2{0.5f, 0.5f};
-    element.type = BasicSprite;
-    element.name = "EndText";
-    element.texture = "Countdown";
-    element.text = "";
-    element.hoverTexture = "";
-    element.clickTexture = "";
-    element.onClick = nullptr;
-    element.textColor = Color4{1.0f, 1.0f, 1.0f, 1.0f};
-    element.columns = 4;
-    element.rows = 1;
-    eventManager->Emit(element);
+    // "3", "2", "1", "GO" on one sheet of four frames, in the middle of the window.
+    static const ScreenElement kCountdown[] = {
+        {BasicSprite, "EndText", "Countdown", {0.5f, 0.5f}, "", nullptr, "", "", Color4{1.0f, 1.0f, 1.0f, 1.0f}, 4, 1},
+    };
+    BuildScreen(entityManager, eventManager, CanvasName::Countdown, kCountdown, 1);
 }
 
 bool RunsOnRealTime(const BaseSystem* system) {
@@ -356,7 +346,9 @@ void ECSystem::Shutdown() {
 }
 
 bool OpenGameWindow(bool fullScreen) {
-    if (!MKSysInit(nullptr, 1, 1920, 1080, 0, 60, true, nullptr)) return false;
+    if (!MKSysInit(nullptr, 1, GameRules::kWindowWidth, GameRules::kWindowHeight, 0, GameRules::kFramesPerSecond, true,
+                   nullptr))
+        return false;
     MKSysSetWindowTitle("V.O.R.M.S.");
     MKSysSetWindowIcon(ResourcePath("../Resources/Icons/vorms-128.png").c_str());
     MKToogleFullScreen(fullScreen);

@@ -84,10 +84,6 @@ private:
     void CreateCountdownCanvas();
 };
 
-// Width and height from a PNG file's header. A file that is missing, shorter
-// than the header or not a PNG leaves both outputs untouched.
-void ReadPngSize(const char* path, int* width, int* height);
-
 // Opens the kit: a 1920 x 1080 window at 60 frames a second with vertical sync,
 // titled "V.O.R.M.S.", in full screen when asked, cleared to yellow, with the
 // frame-rate controller and input reset. False when the graphics cannot start.

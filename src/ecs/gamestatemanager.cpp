@@ -11,6 +11,8 @@
 #include "ecs/gamenames.h"
 #include "ecs/eventmanager.h"
 #include "ecs/systemmanager.h"
+#include "ecs/gamerules.h"
+#include "systems/canvasuisystem.h"
 #include "mk.h"
 #include "platform.h"
 
@@ -136,11 +138,7 @@ void GameStateManager::SwitchSystem(const char* name, bool on) {
         system->OnDeactivate();
 }
 
-void GameStateManager::ShowCanvas(const char* name, bool shown) {
-    if (!entityManager) return;
-    if (BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, name))
-        entityManager->SetEntityActive(canvas, shown);
-}
+void GameStateManager::ShowCanvas(const char* name, bool shown) { ShowScreen(entityManager, name, shown); }
 
 void GameStateManager::ShowButton(const char* name, bool shown) {
     if (!entityManager) return;
@@ -365,5 +363,5 @@ void GameStateManager::ResetMatch() {
     if (hooks.resetRound) hooks.resetRound();
     if (entityManager->componentManager)
         entityManager->componentManager->ForEachComponentUnchecked<VormHeadComponent>(
-            [](VormHeadComponent* head) { head->lives = 3; });
+            [](VormHeadComponent* head) { head->lives = GameRules::kStartLives; });
 }

@@ -1,10 +1,10 @@
-// ReadPngSize: a picture's size from its PNG header. Kept apart from the rest
-// of the start-up code so the fuzz target can build it on its own.
+// ReadPngSize: a picture's size from its PNG header. On its own so that the
+// fuzz target can build it alone.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "ecs/ecsystem.h"
+#include "ecs/pngsize.h"
 
 void ReadPngSize(const char* path, int* width, int* height) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -28,10 +28,6 @@ void SetUp(SoundSlot& slot, SndSystem* system, const char* path, Kind kind, floa
     SndSystemPlaySound(system, slot.sound, true, &slot.channel);
 }
 
-std::uint32_t FirstGroup(const CollisionComponent& collision) {
-    return collision.groups.empty() ? 0xFFFFFFFFu : collision.groups[0];
-}
-
 // A head meeting the other Vorm's body, or the two heads meeting.
 bool IsHeadHit(std::uint32_t a, std::uint32_t b) {
     using namespace CollisionGroup;
@@ -161,8 +157,8 @@ void AudioSystem::ToggleMute() {
 
 void AudioSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
     if (muted || !event.first || !event.second) return;
-    const std::uint32_t a = FirstGroup(*event.first);
-    const std::uint32_t b = FirstGroup(*event.second);
+    const std::uint32_t a = CollisionGroup::FirstGroup(event.first);
+    const std::uint32_t b = CollisionGroup::FirstGroup(event.second);
     if (a == CollisionGroup::Mouse && b == CollisionGroup::UIButton) return;  // the menu pointer
     if (IsHeadHit(a, b))
         Play(explosionSound, kImpactVolume);

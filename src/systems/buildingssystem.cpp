@@ -31,8 +31,8 @@ BuildingsSystem::~BuildingsSystem() {
     if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
     // The Vorm system must not call into a system that is gone.
     if (vorms && systemManager)
-        for (BaseSystem* system : systemManager->systems)
-            if (system == vorms) vorms->resetBuildings = nullptr;
+        for (BaseSystem* registered : systemManager->systems)
+            if (registered == vorms) vorms->resetBuildings = nullptr;
 }
 
 void BuildingsSystem::Initialize() {
@@ -56,7 +56,7 @@ void BuildingsSystem::Initialize() {
     ResetBuildings();
 }
 
-void BuildingsSystem::Update(float dt) {
+void BuildingsSystem::Update(float /*dt*/) {
     if (standing < kRelayoutBelow) ResetBuildings();
 }
 

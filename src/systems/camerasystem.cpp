@@ -27,7 +27,7 @@ constexpr float kShakeFloor = 0.2f;
 constexpr float kVerticalZoomOutFactor = 1.3f;  // top and bottom edges zoom out faster
 constexpr float kZoomVelocityFloor = 0.0005f;
 constexpr float kZoomRate = 1.4f;
-constexpr unsigned kToggleZoomKey = 86;  // V
+constexpr unsigned kToggleZoomKey = PLAT_VK_V;
 
 }  // namespace
 
@@ -47,12 +47,12 @@ void CameraSystem::Initialize() {
 
 void CameraSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
     if (currentState != Battle || !shake || !event.first || !event.second) return;
-    if (event.first->groups.empty() || event.second->groups.empty()) return;
-    const std::uint32_t ga = event.first->groups[0];
-    const std::uint32_t gb = event.second->groups[0];
+    const std::uint32_t ga = CG::FirstGroup(event.first);
+    const std::uint32_t gb = CG::FirstGroup(event.second);
+    if (ga == CG::kNone || gb == CG::kNone) return;
 
     if (ga == CG::Projectile) {
-        if (gb == CG::P1Body || gb == CG::P2Body) shake->intensity = kProjectileShake;
+        if (CG::IsBody(gb)) shake->intensity = kProjectileShake;
         return;
     }
     if ((ga == CG::P1Head && (gb == CG::P2Head || gb == CG::P2Body)) || (ga == CG::P2Head && gb == CG::P1Body)) {

@@ -5,6 +5,7 @@
 #include "components/components.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
+#include "ecs/eventmanager.h"
 #include "mk.h"
 #include "platform.h"
 #include "systems/collisiongroups.h"
@@ -157,4 +158,39 @@ void CanvasUISystem::OnEvent(const Events::EV_PLAYER_COLLISION& collision) {
         element->pressed = false;
         clickLatch = false;
     }
+}
+
+// ---- screens built from element tables ------------------------------------------
+
+BaseEntity* BuildScreen(EntityManager* entities, EventManager* events, const char* canvasName,
+                        const ScreenElement* elements, std::size_t count) {
+    if (!entities) return nullptr;
+    BaseEntity* canvas = entities->NewEntity(EntityKind::Canvas, canvasName);
+    if (!canvas) return nullptr;
+    auto* canvasComponent = canvas->GetComponent<CanvasComponent>();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ScreenElement& row = elements[i];
+        const bool button = row.type == Button;
+        Events::EV_NEW_UI_ELEMENT element{};
+        element.canvas = canvasComponent;
+        element.position = row.position;
+        element.type = row.type;
+        element.name = row.name;
+        element.texture = row.texture;
+        element.text = row.text;
+        element.hoverTexture = row.hoverTexture ? row.hoverTexture : (button ? "UIBack_Hover" : "");
+        element.clickTexture = row.clickTexture ? row.clickTexture : (button ? "UIBack_Click" : "");
+        element.onClick = row.onClick;
+        element.textColor = row.textColor;
+        element.columns = row.columns;
+        element.rows = row.rows;
+        if (events) events->Emit(element);
+    }
+    return canvas;
+}
+
+void ShowScreen(EntityManager* entities, const char* canvasName, bool shown) {
+    if (!entities) return;
+    if (BaseEntity* canvas = entities->FindEntity(EntityKind::Canvas, canvasName))
+        entities->SetEntityActive(canvas, shown);
 }

@@ -54,9 +54,9 @@ void CollisionSystem::RebuildGroups() {
     componentManager->ForEachComponentUnchecked<CollisionComponent>([&](CollisionComponent* object) {
         object->hitsThisFrame = 0;
         if (!object->active) return;
-        for (std::uint32_t id : object->groups) {
-            while (groups.size() <= id) groups.push_back(TRACKED_NEW(CollisionGroupMembers));
-            groups[id]->objects.push_back(object);
+        for (std::uint32_t group : object->groups) {
+            while (groups.size() <= group) groups.push_back(TRACKED_NEW(CollisionGroupMembers));
+            groups[group]->objects.push_back(object);
         }
     });
 }

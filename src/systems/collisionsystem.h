@@ -53,6 +53,6 @@ public:
     std::vector<CollisionGroupMembers*> groups;  // indexed by group id; owned
 
 private:
-    CollisionGroupMembers* Group(std::uint32_t id) const { return id < groups.size() ? groups[id] : nullptr; }
+    CollisionGroupMembers* Group(std::uint32_t group) const { return group < groups.size() ? groups[group] : nullptr; }
     void TestPair(const CollisionPair& pair);
 };

@@ -7,7 +7,7 @@
 #include "ecs/gamestate.h"
 #include "mk.h"
 #include "systems/graphicssystem.h"
-#include "systems/mainmenusystem.h"
+#include "systems/canvasuisystem.h"
 
 const CreditsPage CreditsScreenSystem::kPages[kPageCount] = {
     {"PortraitSpeed", "Speed Vorm", "Lead Designer"},

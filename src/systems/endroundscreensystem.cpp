@@ -3,7 +3,7 @@
 #include "control/playercontrols.h"
 #include "ecs/ecsystem.h"
 #include "ecs/gamestate.h"
-#include "systems/mainmenusystem.h"
+#include "systems/canvasuisystem.h"
 
 namespace {
 

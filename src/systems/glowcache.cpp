@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "mk.h"
+#include "ecs/gamerules.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using GameRules::kPi;
 constexpr int kAngleSteps = 32;  // per half turn: the copies' pattern looks the same turned by pi
 constexpr float kScaleStepsPerOctave = 8.0f;
 constexpr long kLargestSum = 4L * 1024L * 1024L;  // texels; a larger glow is drawn as copies

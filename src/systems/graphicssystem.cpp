@@ -11,7 +11,6 @@
 
 #include "components/components.h"
 #include "ecs/componentmanager.h"
-#include "ecs/ecsystem.h"
 #include "ecs/entity.h"
 #include "ecs/logger.h"
 #include "ecs/systemmanager.h"
@@ -300,10 +299,9 @@ void GraphicsSystem::AttachTextureByKey(DrawComponent* draw, const char* key, fl
                                         float a, int columns, int rows) {
     MKGfxTexture* texture = GetTexture(key);
     if (!texture) return;
-    int width = texture->width, height = texture->height;
-    ReadPngSize(texture->fileName, &width, &height);
-    AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, columns,
-                  rows);
+    // The picture's own size, as decoded when it was loaded.
+    AttachTexture(draw, texture, static_cast<float>(texture->width), static_cast<float>(texture->height), r, g, b, a,
+                  columns, rows);
 }
 
 CameraComponent* GraphicsSystem::FindCamera() const {

@@ -5,7 +5,7 @@
 #include "components/components.h"
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
-#include "systems/mainmenusystem.h"
+#include "systems/canvasuisystem.h"
 #include "systems/vormsystem.h"
 
 namespace {
@@ -40,16 +40,16 @@ void HUDSystem::Update(float) {
     const float charge[2] = {vorms ? vorms->GetSkillCharge(0) : 0.0f, vorms ? vorms->GetSkillCharge(1) : 0.0f};
 
     for (BaseEntity* element : canvas->GetComponent<CanvasComponent>()->elements) {
-        const char* name = element->name;
-        const int player = (name[0] == 'R' || (name[0] == 's' && name[1] == 'R')) ? 0 : 1;
-        if ((name[0] == 'L' || name[0] == 'R') && name[1] == 'L') {
+        const char* label = element->name;
+        const int player = (label[0] == 'R' || (label[0] == 's' && label[1] == 'R')) ? 0 : 1;
+        if ((label[0] == 'L' || label[0] == 'R') && label[1] == 'L') {
             // "RL1".."RL3" / "LL1".."LL3": icon n is hidden while n <= icons lost.
-            const int icon = name[2] - '0';
+            const int icon = label[2] - '0';
             if (auto* draw = element->GetComponent<DrawComponent>())
                 draw->color.a = icon <= IconsHidden(lives[player]) ? 0.0f : 1.0f;
-        } else if (std::strcmp(name, "RBar") == 0 || std::strcmp(name, "LBar") == 0) {
+        } else if (std::strcmp(label, "RBar") == 0 || std::strcmp(label, "LBar") == 0) {
             element->GetComponent<TransformComponent>()->scale.x = growth[player] * kFullBarWidth;
-        } else if (std::strcmp(name, "sRBar") == 0 || std::strcmp(name, "sLBar") == 0) {
+        } else if (std::strcmp(label, "sRBar") == 0 || std::strcmp(label, "sLBar") == 0) {
             element->GetComponent<TransformComponent>()->scale.x = charge[player] * kFullBarWidth;
         }
     }

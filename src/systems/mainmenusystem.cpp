@@ -11,39 +11,6 @@
 float menuZoomTimer = 0.2f;
 bool menuZoomingIn = true;
 
-BaseEntity* BuildScreen(BaseSystem& system, const char* canvasName, const ScreenElement* elements,
-                        std::size_t count) {
-    if (!system.entityManager) return nullptr;
-    BaseEntity* canvas = system.entityManager->NewEntity(EntityKind::Canvas, canvasName);
-    if (!canvas) return nullptr;
-    auto* canvasComponent = canvas->GetComponent<CanvasComponent>();
-    for (std::size_t i = 0; i < count; ++i) {
-        const ScreenElement& row = elements[i];
-        const bool button = row.type == Button;
-        Events::EV_NEW_UI_ELEMENT element{};
-        element.canvas = canvasComponent;
-        element.position = row.position;
-        element.type = row.type;
-        element.name = row.name;
-        element.texture = row.texture;
-        element.text = row.text;
-        element.hoverTexture = row.hoverTexture ? row.hoverTexture : (button ? "UIBack_Hover" : "");
-        element.clickTexture = row.clickTexture ? row.clickTexture : (button ? "UIBack_Click" : "");
-        element.onClick = row.onClick;
-        element.textColor = row.textColor;
-        element.columns = 1;
-        element.rows = 1;
-        if (system.eventManager) system.eventManager->Emit(element);
-    }
-    return canvas;
-}
-
-void ShowScreen(EntityManager* entities, const char* canvasName, bool shown) {
-    if (!entities) return;
-    if (BaseEntity* canvas = entities->FindEntity(EntityKind::Canvas, canvasName))
-        entities->SetEntityActive(canvas, shown);
-}
-
 namespace {
 
 void Play(SystemManager*) { requestedState = VormSelect; }

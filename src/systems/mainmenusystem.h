@@ -1,47 +1,12 @@
 #pragma once
 // The main menu (Play, Options, Credits, Quit) and the camera's slow
-// breathing zoom behind it. Also home of the pattern every screen follows:
-// a canvas built at start-up from a table of elements sent to the canvas UI.
+// breathing zoom behind it. Like every screen, its canvas is built from a
+// table of elements (BuildScreen, systems/canvasuisystem.h).
 
-#include <cstddef>
-
-#include "components/basecomponent.h"
 #include "ecs/basesystem.h"
-#include "ecs/events.h"
-#include "mkmath.h"
+#include "systems/canvasuisystem.h"
 
-class BaseEntity;
 class CameraComponent;
-class EntityManager;
-
-// One row of a screen's element table. Buttons take the plate pictures
-// "UIBack" / "UIBack_Hover" / "UIBack_Click" unless their row names others;
-// sprites and labels have no hover or click picture. Text is black unless
-// the row says otherwise.
-struct ScreenElement {
-    UIElementType type;
-    const char* name;
-    const char* texture;
-    MKVec2 position;  // centre as window fractions, x from the left, y from the top
-    const char* text = "";
-    UIButtonCallback onClick = nullptr;
-    const char* hoverTexture = nullptr;  // null: the default for the type; "" for none
-    const char* clickTexture = nullptr;
-    Color4 textColor{0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-// Creates the canvas `canvasName` and sends its elements in table order, so
-// they exist (and are drawn, later ones on top) in that order. Returns the
-// canvas entity, or null when it could not be made.
-BaseEntity* BuildScreen(BaseSystem& system, const char* canvasName, const ScreenElement* elements,
-                        std::size_t count);
-template <std::size_t N>
-BaseEntity* BuildScreen(BaseSystem& system, const char* canvasName, const ScreenElement (&elements)[N]) {
-    return BuildScreen(system, canvasName, elements, N);
-}
-
-// Shows or hides the canvas of that name; a missing one is skipped.
-void ShowScreen(EntityManager* entities, const char* canvasName, bool shown);
 
 // Main-menu camera motion; both keep their values between visits.
 extern float menuZoomTimer;  // seconds to hold before the next swing (0.2 at program start)

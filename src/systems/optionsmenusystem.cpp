@@ -4,7 +4,7 @@
 #include "ecs/systemmanager.h"
 #include "mk.h"
 #include "systems/audiosystem.h"
-#include "systems/mainmenusystem.h"
+#include "systems/canvasuisystem.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 
 #include "components/components.h"
 #include "ecs/componentmanager.h"
-#include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
+#include "ecs/gamerules.h"
 #include "mk.h"
 #include "systems/collisiongroups.h"
 #include "systems/graphicssystem.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
+using GameRules::kHalfPi;
+using GameRules::kTwoPi;
 
 // The trail spawners behind the Vorms' tails, one per Vorm head that was
 // active when they were made.
@@ -23,50 +23,85 @@ std::vector<ParticleSpawnerComponent*> gTrails;
 // Trail colours of the two players.
 const Color4 kTrailColors[2] = {{0.0f, 0.0f, 0.45f, 1.0f}, {0.5f, 0.0f, 0.1f, 1.0f}};
 
+// What an effect type sets on its spawner. Rows are written with the named
+// setters below, so that each value says which field it is.
 struct Preset {
-    const char* texture;
-    int columns, rows;
-    float frameDuration;
-    int startFrameRange;
-    int layer;
-    float scaleX, scaleY;
-    bool burst;
-    int burstCount;
-    float emitInterval;
-    float lifetime;  // of the spawner
-    float speed;
-    float particleLifetime;
-    float rotationSpread;
-    bool useOwnTransform;
-    bool fades;
+    const char* texture = nullptr;
+    int columns = 1, rows = 1;       // frames of the sprite sheet
+    float frameDuration = 0.0f;      // seconds per frame
+    int startFrameRange = 0;         // particles start on a random frame below this (0: frame 0)
+    int layer = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    bool burst = false;              // all at once...
+    int burstCount = 0;              // ...this many (or this many per interval)
+    float emitInterval = 0.0f;       // seconds between emissions
+    float lifetime = 0.0f;           // of the spawner
+    float speed = 0.0f;              // of each particle
+    float particleLifetime = 0.0f;
+    float rotationSpread = 0.0f;
+    bool useOwnTransform = false;
+    bool fades = false;
+
+    // A copy with one field changed; the named setters below are made of these.
+    template <typename T, typename V>
+    constexpr Preset With(T Preset::*field, V value) const {
+        Preset p = *this;
+        p.*field = value;
+        return p;
+    }
+    constexpr Preset Sheet(const char* key, int sheetColumns, int sheetRows, float secondsPerFrame) const {
+        return With(&Preset::texture, key)
+            .With(&Preset::columns, sheetColumns)
+            .With(&Preset::rows, sheetRows)
+            .With(&Preset::frameDuration, secondsPerFrame);
+    }
+    constexpr Preset RandomStartFrame(int below) const { return With(&Preset::startFrameRange, below); }
+    constexpr Preset Layer(int drawLayer) const { return With(&Preset::layer, drawLayer); }
+    constexpr Preset Scale(float x, float y) const { return With(&Preset::scaleX, x).With(&Preset::scaleY, y); }
+    constexpr Preset Burst(int count) const { return With(&Preset::burst, true).With(&Preset::burstCount, count); }
+    constexpr Preset Stream(int count, float interval, float forSeconds) const {
+        return With(&Preset::burst, false)
+            .With(&Preset::burstCount, count)
+            .With(&Preset::emitInterval, interval)
+            .With(&Preset::lifetime, forSeconds);
+    }
+    constexpr Preset Particles(float particleSpeed, float life) const {
+        return With(&Preset::speed, particleSpeed).With(&Preset::particleLifetime, life);
+    }
+    constexpr Preset RandomRotation(float spread) const { return With(&Preset::rotationSpread, spread); }
+    constexpr Preset OwnTransform() const { return With(&Preset::useOwnTransform, true); }
+    constexpr Preset Fades() const { return With(&Preset::fades, true); }
 };
 
-// Presets by effect type (index 0 and 9 have none).
-const Preset* PresetFor(std::uint8_t type) {
-    static const Preset kPresets[9] = {
-        {},
-        // 1 rock burst: rubble of a knocked-down building
-        {"Rocks", 4, 7, 10.0f, 28, 6, 1.7f, 1.7f, true, 10, 0.0f, 0.0f, 50.0f, 2.0f, kTwoPi, true, true},
-        // 2 trail behind a tail
-        {"Trail", 1, 1, 10.0f, 0, 8, 5.0f, 1.0f, false, 2, 0.03f, 10000000.0f, 0.0f, 0.8f, 0.0f, false, true},
-        // 3 small rocks
-        {"Rocks", 4, 7, 0.5f, 0, 3, 0.7f, 0.7f, true, 10, 0.0f, 0.0f, 50.0f, 2.0f, kTwoPi, false, true},
-        // 4 single rocks
-        {"Rock", 4, 7, 0.5f, 0, 3, 1.0f, 1.0f, true, 10, 0.0f, 0.0f, 100.0f, 2.0f, kTwoPi, false, true},
-        // 5 explosion
-        {"ExplosionParticle", 5, 1, 0.1f, 0, 6, 1.7f, 1.7f, true, 1, 0.0f, 0.0f, 0.1f, 0.5f, 0.0f, true, false},
-        // 6 hit of a ram or a head-on meeting
-        {"HitParticle", 4, 1, 0.08f, 0, 6, 1.7f, 1.7f, false, 3, 0.05f, 0.3f, 0.0f, 0.32f, 0.0f, true, true},
-        // 7 spark of a power-up pick-up
-        {"SparkParticleWhite", 5, 1, 0.15f, 0, 6, 12.0f, 12.0f, false, 1, 0.05f, 0.2f, 0.0f, 0.75f, 0.0f, false, true},
-        // 8 sparks
-        {"Sparks2Particle", 10, 1, 0.05f, 0, 6, 3.4f, 3.4f, true, 1, 0.0f, 0.0f, 0.0f, 5.0f, 0.0f, false, true},
-    };
-    return type >= 1 && type <= 8 ? &kPresets[type] : nullptr;
-}
+// Presets by effect type (index 0 and the power-up text have none).
+constexpr Preset kPresets[] = {
+    {},
+    // 1 rock burst: rubble of a knocked-down building
+    Preset{}.Sheet("Rocks", 4, 7, 10.0f).RandomStartFrame(28).Layer(6).Scale(1.7f, 1.7f).Burst(10)
+        .Particles(50.0f, 2.0f).RandomRotation(kTwoPi).OwnTransform().Fades(),
+    // 2 trail behind a tail
+    Preset{}.Sheet("Trail", 1, 1, 10.0f).Layer(8).Scale(5.0f, 1.0f).Stream(2, 0.03f, 10000000.0f)
+        .Particles(0.0f, 0.8f).Fades(),
+    // 3 small rocks
+    Preset{}.Sheet("Rocks", 4, 7, 0.5f).Layer(3).Scale(0.7f, 0.7f).Burst(10).Particles(50.0f, 2.0f)
+        .RandomRotation(kTwoPi).Fades(),
+    // 4 single rocks
+    Preset{}.Sheet("Rock", 4, 7, 0.5f).Layer(3).Scale(1.0f, 1.0f).Burst(10).Particles(100.0f, 2.0f)
+        .RandomRotation(kTwoPi).Fades(),
+    // 5 explosion
+    Preset{}.Sheet("ExplosionParticle", 5, 1, 0.1f).Layer(6).Scale(1.7f, 1.7f).Burst(1).Particles(0.1f, 0.5f)
+        .OwnTransform(),
+    // 6 hit of a ram or a head-on meeting
+    Preset{}.Sheet("HitParticle", 4, 1, 0.08f).Layer(6).Scale(1.7f, 1.7f).Stream(3, 0.05f, 0.3f)
+        .Particles(0.0f, 0.32f).OwnTransform().Fades(),
+    // 7 spark of a power-up pick-up
+    Preset{}.Sheet("SparkParticleWhite", 5, 1, 0.15f).Layer(6).Scale(12.0f, 12.0f).Stream(1, 0.05f, 0.2f)
+        .Particles(0.0f, 0.75f).Fades(),
+};
+constexpr int kPresetCount = static_cast<int>(sizeof kPresets / sizeof kPresets[0]);
 
-std::uint32_t FirstGroup(const CollisionComponent* collision) {
-    return collision && !collision->groups.empty() ? collision->groups[0] : 0xFFFFFFFFu;
+const Preset* PresetFor(std::uint8_t type) {
+    return type >= 1 && type < kPresetCount ? &kPresets[type] : nullptr;
 }
 
 template <typename T>
@@ -104,6 +139,11 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::Initialize() {
     if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+}
+
+const char* ParticleSystem::PresetPicture(std::uint8_t type) {
+    const Preset* preset = PresetFor(type);
+    return preset ? preset->texture : nullptr;
 }
 
 ParticleSpawnerComponent* ParticleSystem::Trail(int i) {
@@ -231,8 +271,8 @@ void ParticleSystem::EmitParticle(ParticleSpawnerComponent* spawner) {
     auto* draw = particle->GetComponent<DrawComponent>();
     MKGfxTexture* texture = spawner->particleTexture;
     if (graphics && draw) {
-        int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
-        if (texture) ReadPngSize(texture->fileName, &width, &height);
+        // The picture's size as it was decoded at load; the file is not read again.
+        const int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
         const Color4& c = spawner->particleColor;
         graphics->AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), c.r, c.g, c.b,
                                 c.a, spawner->frameColumns, spawner->frameRows);
@@ -315,7 +355,7 @@ void ParticleSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
     using namespace CollisionGroup;
     const std::uint32_t a = FirstGroup(event.first);
     const std::uint32_t b = FirstGroup(event.second);
-    const bool headA = a == P1Head || a == P2Head;
+    const bool headA = IsHead(a);
 
     if (headA && b == Building) {
         // Explosion and rubble where the building stood.
@@ -331,9 +371,9 @@ void ParticleSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
         ParticleSpawnerComponent* word = CreateEffect(head, EffectPowerUpText);
         auto* holder = OwnerComponent<PowerUpHolderComponent>(event.second);
         const char* key = nullptr;
-        if (holder && holder->powerUpKind == 0) key = "PowerUpTextBoost";
-        if (holder && holder->powerUpKind == 1) key = "PowerUpTextStar";
-        if (holder && holder->powerUpKind == 2) key = "PowerUpTextHealth";
+        if (holder && holder->powerUpKind == PowerUpKind::Speed) key = "PowerUpTextBoost";
+        if (holder && holder->powerUpKind == PowerUpKind::Star) key = "PowerUpTextStar";
+        if (holder && holder->powerUpKind == PowerUpKind::Health) key = "PowerUpTextHealth";
         MKGfxTexture* texture = key && graphics ? graphics->GetTexture(key) : nullptr;
         if (word && texture) {
             word->particleTexture = texture;

@@ -20,7 +20,6 @@ enum ParticleEffectType : std::uint8_t {
     EffectExplosion = 5,
     EffectHit = 6,
     EffectSpark = 7,
-    EffectSparks2 = 8,
     EffectPowerUpText = 9,  // configured by the power-up pick-up, not by a preset
 };
 
@@ -37,6 +36,10 @@ public:
     // Ends every particle at once.
     void OnDeactivate() override;
     void OnEvent(const Events::EV_PLAYER_COLLISION& event) override;
+
+    // The catalogue key of the picture an effect type's preset draws; null
+    // for a type without a preset.
+    static const char* PresetPicture(std::uint8_t type);
 
     // A new "ParticleEffect" spawner configured for `type`, placed at (and,
     // for effects that follow, following) `source` when given.

@@ -7,6 +7,7 @@
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
+#include "ecs/gamerules.h"
 #include "systems/collisiongroups.h"
 #include "systems/gamerandom.h"
 #include "systems/graphicssystem.h"
@@ -16,12 +17,12 @@ namespace CG = CollisionGroup;
 
 namespace {
 
-constexpr std::uint8_t kSpeed = static_cast<std::uint8_t>(PowerUpKind::Speed);
-constexpr std::uint8_t kStar = static_cast<std::uint8_t>(PowerUpKind::Star);
-constexpr std::uint8_t kHealth = static_cast<std::uint8_t>(PowerUpKind::Health);
-constexpr std::uint8_t kNone = static_cast<std::uint8_t>(PowerUpKind::None);
+constexpr std::uint8_t kSpeed = KindByte(PowerUpKind::Speed);
+constexpr std::uint8_t kStar = KindByte(PowerUpKind::Star);
+constexpr std::uint8_t kHealth = KindByte(PowerUpKind::Health);
+constexpr std::uint8_t kNone = KindByte(PowerUpKind::None);
 
-constexpr float kTwoPi = 2.0f * 3.1415925f;
+using GameRules::kTwoPi;
 
 // Speed: the body coils up, then the head dashes without steering.
 constexpr float kCoilSeconds = 1.2f;
@@ -43,11 +44,6 @@ constexpr float kNormalSqueeze = 100.0f;
 // Star: bright colours, changing faster while much time is left.
 constexpr float kStarBright = 1.5f;
 constexpr float kStarColourInterval = 0.2f;
-
-std::uint32_t FirstGroup(const CollisionComponent* c, bool* has) {
-    *has = c && !c->groups.empty();
-    return *has ? c->groups[0] : 0;
-}
 
 template <typename T>
 T* Part(const BaseEntity* entity) {
@@ -103,10 +99,9 @@ const char* PowerUpSystem::IconKey(std::uint8_t kind) {
 void PowerUpSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
     CollisionComponent* a = event.first;
     CollisionComponent* b = event.second;
-    bool hasA = false, hasB = false;
-    const std::uint32_t ga = FirstGroup(a, &hasA);
-    const std::uint32_t gb = FirstGroup(b, &hasB);
-    if (!hasA || !hasB || !a->owner || !b->owner) return;
+    const std::uint32_t ga = CG::FirstGroup(a);
+    const std::uint32_t gb = CG::FirstGroup(b);
+    if (ga == CG::kNone || gb == CG::kNone || !a->owner || !b->owner) return;
 
     if (gb == CG::Building) {
         auto* building = Sibling<TransformComponent>(b);

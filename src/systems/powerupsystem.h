@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "components/powerupkind.h"
 #include "ecs/basesystem.h"
 #include "ecs/eventmanager.h"
 
@@ -13,14 +14,6 @@ class GraphicsSystem;
 class PowerUpComponent;
 class PowerUpHolderComponent;
 class TransformComponent;
-
-// Stored as a byte in the power-up components.
-enum class PowerUpKind : std::uint8_t {
-    Speed = 0,
-    Star = 1,
-    Health = 2,
-    None = 6,
-};
 
 class PowerUpSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:

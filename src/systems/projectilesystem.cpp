@@ -40,8 +40,8 @@ void ProjectileSystem::OnEvent(const Events::EV_CREATE_PROJECTILE& event) {
 void ProjectileSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
     CollisionComponent* a = event.first;
     CollisionComponent* b = event.second;
-    if (a && b && !a->groups.empty() && !b->groups.empty() && a->groups[0] == CollisionGroup::Projectile &&
-        (b->groups[0] == CollisionGroup::P1Body || b->groups[0] == CollisionGroup::P2Body) && a->enabled) {
+    namespace CG = CollisionGroup;
+    if (CG::FirstGroup(a) == CG::Projectile && CG::IsBody(CG::FirstGroup(b)) && a->enabled) {
         // A projectile ends in the first body it strikes; heads and buildings
         // let it through.
         entityManager->MarkForDeletion(a->owner);

@@ -5,7 +5,7 @@
 #include "ecs/gamestate.h"
 #include "platform.h"
 #include "systems/graphicssystem.h"
-#include "systems/mainmenusystem.h"
+#include "systems/canvasuisystem.h"
 
 namespace {
 

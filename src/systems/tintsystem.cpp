@@ -7,10 +7,6 @@
 
 namespace {
 
-std::uint32_t FirstGroup(const CollisionComponent* collision) {
-    return collision && !collision->groups.empty() ? collision->groups[0] : 0xFFFFFFFFu;
-}
-
 void StartFlash(BaseEntity* piece) {
     if (!piece) return;
     if (TintComponent* tint = piece->GetComponent<TintComponent>()) tint->flashDuration = TintSystem::kFlashDuration;

@@ -11,8 +11,8 @@
 #include "ecs/gamestate.h"
 #include "ecs/systemmanager.h"
 #include "mk.h"
+#include "systems/canvasuisystem.h"
 #include "systems/graphicssystem.h"
-#include "systems/mainmenusystem.h"
 
 namespace {
 
@@ -83,13 +83,13 @@ void TutorialMenuSystem::Update(float dt) {
     if (canvas->active) {
         const GraphicsSystem* graphics = systemManager ? systemManager->GetSystem<GraphicsSystem>("Graphics") : nullptr;
         for (BaseEntity* element : canvas->GetComponent<CanvasComponent>()->elements) {
-            const char* name = element->name;
-            if (name[0] != 'P' || (name[1] != '1' && name[1] != '2')) continue;
-            VormHeadComponent* head = heads[name[1] - '1'];
+            const char* label = element->name;
+            if (label[0] != 'P' || (label[1] != '1' && label[1] != '2')) continue;
+            VormHeadComponent* head = heads[label[1] - '1'];
             if (!head) continue;
             // One prompt per player at a time: accelerate, then turn, then skill.
             bool shown = false;
-            switch (name[2]) {
+            switch (label[2]) {
                 case 'A': shown = head->accelHint; break;
                 case 'T': shown = head->turnHint && !head->accelHint; break;
                 case 'S': shown = head->skillHint && !head->turnHint; break;

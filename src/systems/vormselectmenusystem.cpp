@@ -10,7 +10,6 @@
 #include "ecs/systemmanager.h"
 #include "mk.h"
 #include "systems/canvasuisystem.h"
-#include "systems/mainmenusystem.h"
 #include "systems/vormsystem.h"
 
 namespace {

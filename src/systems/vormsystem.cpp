@@ -14,6 +14,7 @@
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
 #include "ecs/systemmanager.h"
+#include "ecs/gamerules.h"
 #include "mk.h"
 #include "platform.h"
 #include "systems/collisiongroups.h"
@@ -28,12 +29,7 @@ namespace {
 constexpr int kStartSegments = 20;
 constexpr float kPieceScale = 0.635f;
 constexpr float kPieceMaxSpeed = 400.0f;
-constexpr float kPi = 3.1415925f;  // the game's own value of pi for its turns
-
-// Start places of the two Vorms: player 1 left facing up-left, player 2 right
-// facing down-right.
-constexpr float kStartX[2] = {-200.0f, 200.0f};
-constexpr float kStartRotation[2] = {2.3561945f, 5.497787f};
+using GameRules::kPi;
 
 // Ram tuning.
 constexpr float kMinBounceSpeedSq = 90000.0f;  // bounced speeds under 300 are raised to 300
@@ -75,17 +71,10 @@ MKVec2 WorldSize(BaseEntity* entity) {
 
 bool IsTail(const BaseEntity* entity) { return std::strcmp(entity->name, "Tail") == 0; }
 
-std::uint32_t FirstGroup(const CollisionComponent* c, bool* has) {
-    *has = c && !c->groups.empty();
-    return *has ? c->groups[0] : 0;
-}
-
-bool IsBodyGroup(std::uint32_t g) { return g == CG::P1Body || g == CG::P2Body; }
-
 // A head is star-protected while its power-up is a Star with time left.
 bool StarProtected(const VormHeadComponent& vorm) {
     const PowerUpComponent* power = vorm.owner ? vorm.owner->GetComponent<PowerUpComponent>() : nullptr;
-    return power && power->powerUpKind == 1 && power->timeLeft >= 0.0f;
+    return power && power->powerUpKind == PowerUpKind::Star && power->timeLeft >= 0.0f;
 }
 
 VormHeadComponent* HeadOfSegment(BaseEntity* segment) {
@@ -150,8 +139,7 @@ BaseEntity* VormSystem::CreateVorm(float x, float y, float rotation, VormType ty
                 static_cast<PhysicsComponent*>(component)->maxSpeed = kPieceMaxSpeed;
                 break;
             case ComponentKind::Collision:
-                static_cast<CollisionComponent*>(component)->groups.push_back(
-                    static_cast<std::uint32_t>(2 * player));
+                static_cast<CollisionComponent*>(component)->groups.push_back(CG::HeadGroup(player));
                 break;
             case ComponentKind::Invulnerable:
                 static_cast<InvulnerableComponent*>(component)->timeLeft = 0.0f;
@@ -162,11 +150,11 @@ BaseEntity* VormSystem::CreateVorm(float x, float y, float rotation, VormType ty
                 v->player = static_cast<std::uint16_t>(player);
                 v->vormType = static_cast<std::uint8_t>(type);
                 if (player == 0) {  // W, S, A, D and left Shift
-                    v->keyUp = 87;
-                    v->keyDown = 83;
-                    v->keyLeft = 65;
-                    v->keyRight = 68;
-                    v->keySkill = 160;
+                    v->keyUp = PLAT_VK_W;
+                    v->keyDown = PLAT_VK_S;
+                    v->keyLeft = PLAT_VK_A;
+                    v->keyRight = PLAT_VK_D;
+                    v->keySkill = PLAT_VK_LSHIFT;
                 }
                 break;
             }
@@ -233,7 +221,7 @@ BaseEntity* VormSystem::AddBodySegment(BaseEntity* head, const char* bodyKey, in
     AttachPieceTexture(segment, bodyKey, 1);
     if (auto* d = segment->GetComponent<DrawComponent>()) d->color = Color4{1.0f, 1.0f, 1.0f, 1.0f};
     segment->GetComponent<PhysicsComponent>()->maxSpeed = kPieceMaxSpeed;
-    segment->GetComponent<CollisionComponent>()->groups.push_back(static_cast<std::uint32_t>(2 * player + 1));
+    segment->GetComponent<CollisionComponent>()->groups.push_back(CG::BodyGroup(player));
     segment->GetComponent<InvulnerableComponent>()->timeLeft = 0.0f;
     FollowComponent* follow = segment->GetComponent<FollowComponent>();
     follow->head = head;
@@ -302,7 +290,7 @@ namespace {
 
 // Lives and types of the Vorms being rebuilt, by slot (player 1 first).
 struct VormRecord {
-    int lives[2] = {3, 3};
+    int lives[2] = {GameRules::kStartLives, GameRules::kStartLives};
     VormType types[2] = {VormType::Speed, VormType::Flip};
 };
 
@@ -351,7 +339,7 @@ void VormSystem::Rebuild(bool clearArena) {
         if (resetBuildings) resetBuildings();
     }
 
-    for (int p = 0; p < 2; ++p) CreateVorm(kStartX[p], 0.0f, kStartRotation[p], record.types[p], p, record.lives[p]);
+    for (int p = 0; p < 2; ++p) CreateVorm(GameRules::kStartX[p], GameRules::kStartY, GameRules::kStartRotation[p], record.types[p], p, record.lives[p]);
 
     if (systemManager)
         if (auto* particles = systemManager->GetSystem<ParticleSystem>("Particles")) particles->ResetTrails();
@@ -522,12 +510,11 @@ void VormSystem::Update(float dt) {
 void VormSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
     CollisionComponent* a = event.first;
     CollisionComponent* b = event.second;
-    bool hasA = false, hasB = false;
-    const std::uint32_t ga = FirstGroup(a, &hasA);
-    const std::uint32_t gb = FirstGroup(b, &hasB);
-    if (!hasA || !hasB || !a->owner || !b->owner) return;
+    const std::uint32_t ga = CG::FirstGroup(a);
+    const std::uint32_t gb = CG::FirstGroup(b);
+    if (ga == CG::kNone || gb == CG::kNone || !a->owner || !b->owner) return;
 
-    if (ga == CG::Projectile && IsBodyGroup(gb)) {
+    if (ga == CG::Projectile && CG::IsBody(gb)) {
         // A projectile cuts two segments; it gives no invulnerability.
         VormHeadComponent* victim = HeadOfSegment(b->owner);
         if (victim && victim->owner && victim->owner->active && victim->body.size() >= 2)

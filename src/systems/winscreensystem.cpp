@@ -1,7 +1,7 @@
 #include "systems/winscreensystem.h"
 
 #include "ecs/gamestate.h"
-#include "systems/mainmenusystem.h"
+#include "systems/canvasuisystem.h"
 
 namespace {
 

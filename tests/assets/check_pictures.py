@@ -11,82 +11,52 @@ sheet drawn into one cell, fails) and nothing visible sits on a border between t
 Prints one line per problem and exits 1 when there is any.
 """
 import os
+import re
 import struct
 import sys
 import zlib
 
-# path under Resources -> (width, height, (columns, rows) or None)
-CATALOGUE = {}
+# The catalogue is the game's own: the file of each key and the size the art
+# draws it at are read from the two tables in the graphics system's source, so
+# the check cannot drift from what the game loads.
+GAME_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "systems",
+                           "graphicssystem.cpp")
+
+# Sprite sheets: the renderer's own table of (columns, rows) by file name;
+# everything else is one frame.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
+from render_pictures import SHEETS  # noqa: E402
 
 
-def _add(path, w, h, grid=None):
-    CATALOGUE[path] = (w, h, grid)
+def _table(text, name):
+    """The rows of the C++ array `name` as lists of their fields (strings and integers)."""
+    start = text.index(name)
+    body = text[text.index("{", text.index("=", start)) + 1:]
+    body = body[:body.index("};")]
+    rows = []
+    for row in re.findall(r"\{([^{}]*)\}", body):
+        fields = re.findall(r'"((?:[^"\\]|\\.)*)"|(-?\d+)', row)
+        rows.append([f[0] if f[1] == "" else int(f[1]) for f in fields])
+    return rows
 
 
-for _p in (1, 2):
-    for _t in ("Speed", "Shoot", "Flip"):
-        _add(f"Gameplay/Vorm Art/P{_p}_{_t}Vorm_Head.png", 256, 128, (2, 1))
-        _add(f"Gameplay/Vorm Art/P{_p}_{_t}Vorm_Body.png", 112, 112)
-        _add(f"Gameplay/Vorm Art/P{_p}_{_t}Vorm_Tail.png", 112, 112)
+def read_catalogue(source=GAME_SOURCE):
+    """path under Resources -> (width, height, (columns, rows) or None), from the game's tables."""
+    with open(source, encoding="utf-8") as f:
+        text = f.read()
+    files = _table(text, "kTextureCatalogue[")
+    sizes = _table(text, "kPictureSizes[")
+    if len(files) != len(sizes) or not files:
+        raise ValueError(f"{source}: {len(files)} catalogue rows but {len(sizes)} sizes")
+    catalogue = {}
+    for (key, path), (size_key, w, h) in zip(files, sizes):
+        if key != size_key:
+            raise ValueError(f"{source}: the size of {key} is given as that of {size_key}")
+        catalogue[path] = (w, h, SHEETS.get(os.path.basename(path)))
+    return catalogue
 
-_add("Gameplay/Background/Background01.png", 1920, 1080)
-for _n in ("Building01", "Building02", "Building03", "Building04", "Building_Destroyed"):
-    _add(f"Gameplay/Background/{_n}.png", 72, 40)
 
-_add("Gameplay/Particles/Trail.png", 16, 16)
-_add("Gameplay/Particles/Particle_Rock.png", 24, 24)
-_add("Gameplay/Particles/Particle_Rocks_SpriteSheet.png", 96, 168, (4, 7))
-_add("Gameplay/Particles/Particle_Explosion_SpriteSheet.png", 320, 64, (5, 1))
-_add("Gameplay/Particles/Particle_Void_SpriteSheet.png", 320, 64, (5, 1))
-_add("Gameplay/Particles/Particle_SparkExplosion_SpriteSheet.png", 160, 32, (5, 1))
-_add("Gameplay/Particles/Particle_SparkExplosionWhite_SpriteSheet.png", 160, 32, (5, 1))
-_add("Gameplay/Particles/Particle_Smoke_SpriteSheet.png", 256, 64, (4, 1))
-_add("Gameplay/Projectile_Moon.png", 480, 480)
-
-_add("Gameplay/HUD/WinSprite.png", 640, 640)
-_add("Gameplay/HUD/LoseSprite.png", 640, 640)
-_add("Gameplay/HUD/UI_GrowthBarFill.png", 960, 28)
-_add("Gameplay/HUD/UI_BarLeft.png", 960, 28)
-_add("Gameplay/HUD/UI_BarRight.png", 960, 28)
-_add("Gameplay/HUD/UI_BarLeftSmall.png", 960, 64)
-_add("Gameplay/HUD/UI_BarRightSmall.png", 960, 64)
-_add("Gameplay/HUD/UI_Bar.png", 1120, 150)
-for _i in (1, 2, 3):
-    _add(f"Gameplay/HUD/UI_BarRightLife{_i}.png", 1120, 150)
-    _add(f"Gameplay/HUD/UI_BarLeftLife{_i}.png", 1120, 150)
-_add("Gameplay/HUD/UI_GamePaused.png", 900, 220)
-_add("Gameplay/HUD/UI_BattleCountdown.png", 1440, 360, (4, 1))
-_add("Gameplay/HUD/UI_HelpMenu.png", 1500, 800)
-
-for _n in ("PowerUpIcon_Speed", "PowerUpIcon_Invul", "PowerUpIcon_Health", "PowerUpIcon_Damage",
-           "PowerUpIcon"):
-    _add(f"Gameplay/PowerUps/{_n}.png", 256, 256)
-for _n in ("PowerUpText_Boost", "PowerUpText_Star", "PowerUpText_Health"):
-    _add(f"Gameplay/PowerUps/{_n}.png", 320, 96)
-
-_add("UI/MouseCollider.png", 8, 8)
-for _n in ("UI_Back", "UI_Back_Hover", "UI_Back_Click"):
-    _add(f"UI/{_n}.png", 440, 84)
-_add("UI/MainMenuLogo.png", 900, 420)
-_add("UI/TransitionBack.png", 1920, 1080)
-_add("UI/CreditsBackground.png", 1500, 800)
-_add("UI/Confirm-ButtonIdle-Icon.png", 320, 110)
-_add("UI/Confirm-ButtonHover-Icon.png", 320, 110)
-for _d in ("Up", "Down"):
-    for _s in ("Idle", "Hover", "Click"):
-        _add(f"UI/Arrow-{_d}-{_s}.png", 120, 120)
-_add("UI/ChooseYourVorm-Banner.png", 1100, 180)
-for _n in ("AD", "LeftRight", "WS", "UpDown", "LShift", "RShift"):
-    _add(f"UI/{_n}-Tutorial.png", 220, 90)
-for _n in ("PortraitSpeed", "PortraitShoot", "PortraitFlip", "PortraitTeam", "HalvardSquareLogo",
-           "FmodSquareLogo"):
-    _add(f"UI/Portraits/{_n}.png", 400, 400)
-_add("UI/Halvardia.png", 1000, 500)
-_add("UI/TeamLogo.png", 1000, 500)
-_add("UI/FMOD-Logo.png", 1000, 500)
-_add("UI/ConfirmationImage.png", 900, 300)
-for _n in ("PadTurnP1", "PadTurnP2", "PadSkillP1", "PadSkillP2"):
-    _add(f"UI/{_n}-Tutorial.png", 220, 90)
+CATALOGUE = read_catalogue()
 
 # pictures that must be opaque in every pixel
 OPAQUE = {"UI/MouseCollider.png"}

@@ -81,6 +81,45 @@ class DecodeTest(unittest.TestCase):
                     self.assertEqual(rows, want)
 
 
+class CatalogueTest(unittest.TestCase):
+    """The catalogue comes from the game's two C++ tables (files, then sizes in the same order)."""
+
+    SOURCE = """
+const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
+    {"Rocks", "Gameplay/Particles/Particle_Rocks_SpriteSheet.png"},
+    {"Cursor", "UI/MouseCollider.png"},
+};
+const PictureSize kPictureSizes[kTextureCatalogueSize] = {
+    {"Rocks", 96, 168},   {"Cursor", 8, 8},
+};
+"""
+
+    def read(self, text):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "graphicssystem.cpp")
+            with open(path, "w") as f:
+                f.write(text)
+            return check_pictures.read_catalogue(path)
+
+    def test_files_sizes_and_grids_are_joined(self):
+        self.assertEqual(self.read(self.SOURCE), {
+            "Gameplay/Particles/Particle_Rocks_SpriteSheet.png": (96, 168, (4, 7)),
+            "UI/MouseCollider.png": (8, 8, None),
+        })
+
+    def test_tables_out_of_step_are_refused(self):
+        for name, text in [
+            ("sizes in another order", self.SOURCE.replace('{"Rocks", 96, 168},   {"Cursor", 8, 8}',
+                                                           '{"Cursor", 8, 8},   {"Rocks", 96, 168}')),
+            ("a size missing", self.SOURCE.replace('   {"Cursor", 8, 8},', "")),
+        ]:
+            with self.subTest(name), self.assertRaises(ValueError):
+                self.read(text)
+
+    def test_the_game_source_gives_the_whole_catalogue(self):
+        self.assertEqual(len(check_pictures.CATALOGUE), 90)
+
+
 class CheckTest(unittest.TestCase):
     def problems_for(self, rel, data):
         with tempfile.TemporaryDirectory() as res:

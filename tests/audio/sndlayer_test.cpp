@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ecs/eventmanager.h"
 #include "ecs/gamestate.h"
 #include "mksystem.h"
@@ -25,9 +27,11 @@
 
 namespace {
 
-// A mono 16-bit tone of `seconds` at 22050 Hz.
+// A mono 16-bit tone of `seconds` at 22050 Hz, in a file of this process
+// alone: test programs run side by side share the temporary folder, and one
+// rewriting the file while another loads it leaves a half-written sound.
 std::string WriteTone(const std::string& name, double seconds) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
     const std::uint32_t rate = 22050;
     const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
     std::vector<std::int16_t> data(samples);
@@ -65,6 +69,7 @@ protected:
         SndSystemRelease(system);
         SndUseBackend(before);
         unsetenv("SDL_AUDIODRIVER");
+        for (const std::string* tone : {&longTone, &otherTone, &blip}) std::remove(tone->c_str());
     }
 
     // A readied system with `channels` channels.
@@ -206,10 +211,10 @@ TEST_F(MixerTest, PausedPlaysWaitAndVolumesKeepTheirExactValue) {
 TEST_F(MixerTest, AMissingFileIsNamedOnceAndStaysSilent) {
     Open(2);
     const std::string missing = ::testing::TempDir() + "vorms_no_such_sound.wav";
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     SndSound* sound = nullptr;
     EXPECT_FALSE(SndSystemCreateSound(system, missing.c_str(), &sound));
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find(missing), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 
@@ -224,7 +229,7 @@ TEST_F(MixerTest, TheGameSoundsLoadIncludingTheMp3Music) {
     if (!probe) GTEST_SKIP() << "no rendered sounds in ../Resources/Sounds/";
     std::fclose(probe);
     MKFrameRateControllerInit(60);
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     {
         AudioSystem audio;
         for (const SoundSlot* slot : {&audio.menuMusic, &audio.battleIntro, &audio.starMusic, &audio.healthSound,
@@ -234,7 +239,7 @@ TEST_F(MixerTest, TheGameSoundsLoadIncludingTheMp3Music) {
         EXPECT_TRUE(Reaches(audio.menuMusic.channel));
         EXPECT_EQ(Mix_Paused(audio.menuMusic.channel.index), 0);
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(NoAudioDevice, EverythingIsSilentAfterOneLine) {
@@ -244,7 +249,7 @@ TEST(NoAudioDevice, EverythingIsSilentAfterOneLine) {
     const int state = currentState;
     currentState = Battle;
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     {
         EventManager events;
         AudioSystem audio;  // two systems, ten sounds
@@ -259,7 +264,7 @@ TEST(NoAudioDevice, EverythingIsSilentAfterOneLine) {
         for (int i = 0; i < 800; ++i) audio.Update(1.0f / 60.0f);
         events.Emit(Events::EV_GAME_STATE_CHANGED{MainMenu, WinScreen});
     }
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find("no audio device"), std::string::npos) << out;
 

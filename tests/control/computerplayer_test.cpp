@@ -110,9 +110,9 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Brain, Situations, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
+                         [](const ::testing::TestParamInfo<Case>& row) {
                              std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
+                             for (const char* p = row.param.what; *p; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
                          });
@@ -240,9 +240,9 @@ const SkillCase kSkills[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Brain, Skills, ::testing::ValuesIn(kSkills),
-                         [](const ::testing::TestParamInfo<SkillCase>& info) {
+                         [](const ::testing::TestParamInfo<SkillCase>& row) {
                              std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
+                             for (const char* p = row.param.what; *p; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
                          });

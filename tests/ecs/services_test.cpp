@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ecs/ecsystem.h"
+#include "ecs/pngsize.h"
 #include "ecs/logger.h"
 #include "ecs/trackedalloc.h"
 

@@ -6,14 +6,14 @@
 #include <fstream>
 #include <string>
 
-#include "ecs/gamepaths.h"
 #include "kit_window.h"
 
 using WindowIcon = KitWindowTest;
 
 TEST_F(WindowIcon, SetFromAPictureOrLeftOutWithOneLine) {
-  // The icon the game itself sets, rendered with the other pictures.
-  const std::string good = ResourcePath("../Resources/Icons/vorms-128.png");
+  // The icon the game itself sets, rendered with the other pictures (the
+  // tests run from bin/, beside the build's Resources folder).
+  const std::string good = "../Resources/Icons/vorms-128.png";
   if (access(good.c_str(), R_OK) != 0) GTEST_SKIP() << "no rendered icon at " << good;
   const std::string dir = ::testing::TempDir();
   const std::string broken = dir + "vorms_icon_broken.png";

@@ -35,7 +35,7 @@
 
 class VirtualPad {
 public:
-    explicit VirtualPad(bool canRumble = true) : canRumble(canRumble) {}
+    explicit VirtualPad(bool withMotors = true) : canRumble(withMotors) {}
     ~VirtualPad() { Unplug(); }
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;

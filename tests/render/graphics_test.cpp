@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ecs/ecsystem.h"
+#include "ecs/pngsize.h"
 #include "mk.h"
 #include "render_world.h"
 #include "systems/graphicssystem.h"
@@ -163,9 +164,9 @@ TEST_F(Graphics, CameraMovesZoomsAndShakesEverySprite) {
     // A quarter turn of the camera carries (150, 10) to (-10, 150), times the zoom.
     camera->rotation = 1.5707964f;
     graphics.UpdateMatrices(graphics.FindCamera());
-    const MKMtx33& world = *graphics.layers[5][0]->worldMatrix;
-    EXPECT_NEAR(world.m[0][2], -20.0f, 1e-3f);
-    EXPECT_NEAR(world.m[1][2], 300.0f, 1e-3f);
+    const MKMtx33& matrix = *graphics.layers[5][0]->worldMatrix;
+    EXPECT_NEAR(matrix.m[0][2], -20.0f, 1e-3f);
+    EXPECT_NEAR(matrix.m[1][2], 300.0f, 1e-3f);
 }
 
 TEST_F(Graphics, GlowCopiesSurroundTheSprite) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "ecs/ecsystem.h"
 #include "mk.h"
@@ -79,6 +80,21 @@ protected:
     GraphicsSystem* graphics = nullptr;
     ParticleSystem* particles = nullptr;
 };
+
+// A preset whose picture is not in the catalogue would draw nothing at all.
+TEST(ParticlePresets, EveryPresetDrawsAPictureOfTheCatalogue) {
+    int withPreset = 0;
+    for (int type = 0; type < 256; ++type) {
+        const char* key = ParticleSystem::PresetPicture(static_cast<std::uint8_t>(type));
+        if (!key) continue;
+        ++withPreset;
+        bool known = false;
+        for (const TextureCatalogueEntry& entry : kTextureCatalogue) known = known || std::strcmp(entry.key, key) == 0;
+        EXPECT_TRUE(known) << "effect type " << type << " draws \"" << key << "\"";
+    }
+    EXPECT_EQ(withPreset, 7);  // rock burst to spark
+    EXPECT_EQ(ParticleSystem::PresetPicture(EffectPowerUpText), nullptr);
+}
 
 TEST_F(Particles, BurstEmitsOnceInTheStepAfterCreationAndEndsInTheNext) {
     const struct {

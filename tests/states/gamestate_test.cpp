@@ -216,7 +216,7 @@ struct Change {
 };
 
 TEST_F(StateMachine, LeavingAndEnteringStatesSwitchesTheirScreensAndSystems) {
-    const Change changes[] = {
+    const Change cases[] = {
         {Battle, Pause, {"PauseMenuEntity"}, {"Tutorial UI"}, {"PauseMenu", "Input"}, kBattleSystems, {}, 0.0f},
         {Pause, Countdown, {"CountDownEntity"}, {"PauseMenuEntity"}, {}, {"PauseMenu"}, {}, 1.0f},
         {Countdown, Battle, {"Heads Up Display", "Tutorial UI"}, {"CountDownEntity"}, kBattleSystems, {"Input"}, {},
@@ -235,7 +235,7 @@ TEST_F(StateMachine, LeavingAndEnteringStatesSwitchesTheirScreensAndSystems) {
         {Confirmation, Pause, {"PauseMenuEntity"}, {"ConfirmationScreen"}, {"PauseMenu"}, {"ConfirmationScreen"}, {},
          0.0f},
     };
-    for (const Change& c : changes) {
+    for (const Change& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         machine.wipingIn = machine.wipingOut = false;
         calls.clear();

@@ -72,7 +72,7 @@ const VormHeadComponent* HeadOf(Scenario& game, int player);
 // right or straight on, and now and then presses its skill.
 class RandomSteerer : public Opponent {
 public:
-    RandomSteerer(Scenario& game, int player, std::uint32_t seed) : player(player), game(game), state(seed | 1u) {}
+    RandomSteerer(Scenario& scenario, int steered, std::uint32_t seed) : player(steered), game(scenario), state(seed | 1u) {}
     ~RandomSteerer() override { RandomSteerer::LetGo(); }
 
     void Steer() override {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "ecs/ecsystem.h"
+#include "ecs/pngsize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int fd = memfd_create("png_size_input", 0);

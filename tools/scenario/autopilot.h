@@ -13,7 +13,7 @@ class VormHeadComponent;
 
 class Autopilot {
 public:
-    explicit Autopilot(Scenario& scenario, int hunter = 0) : game(scenario), hunter(hunter) {}
+    explicit Autopilot(Scenario& scenario, int hunterPlayer = 0) : game(scenario), hunter(hunterPlayer) {}
     ~Autopilot() { LetGo(); }
 
     // Holds the turn keys this frame calls for (call before each Step).

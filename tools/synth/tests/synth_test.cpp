@@ -122,7 +122,7 @@ TEST(Envelope, RisesFromAndFallsBackToSilenceWithoutClicks) {
 
 // (midi, start s, gate s, velocity) of every note, in time order.
 using Placed = std::tuple<double, double, double, double>;
-std::vector<Placed> Placement(const Recipe& r) {
+static std::vector<Placed> Placement(const Recipe& r) {
     std::vector<Placed> out;
     for (const Note& n : r.notes) out.emplace_back(n.midi, n.start, n.gate, n.velocity);
     std::sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {

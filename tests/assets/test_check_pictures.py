@@ -117,7 +117,9 @@ const PictureSize kPictureSizes[kTextureCatalogueSize] = {
                 self.read(text)
 
     def test_the_game_source_gives_the_whole_catalogue(self):
-        self.assertEqual(len(check_pictures.CATALOGUE), 90)
+        # 90 pictures of the game and the 4 gamepad prompts.
+        self.assertEqual(len(check_pictures.CATALOGUE), 94)
+        self.assertIn("UI/PadSkillP2-Tutorial.png", check_pictures.CATALOGUE)
 
 
 class CheckTest(unittest.TestCase):

@@ -1,7 +1,5 @@
 // The MK kit: include this to get every part of it.
-#ifndef MK_H
-#define MK_H
-
+#pragma once
 #include "mkapi.h"
 #include "mklog.h"
 #include "mksystem.h"
@@ -15,5 +13,3 @@
 #include "mkcollision.h"
 #include "mkmath4.h"
 #include "platform.h"
-
-#endif

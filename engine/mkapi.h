@@ -1,9 +1,7 @@
 // Export macro shared by every kit header: the kit's free functions and
 // globals keep plain C names and default visibility so the game binary
 // exports them by name.
-#ifndef MK_API_H
-#define MK_API_H
-
+#pragma once
 #define MK_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus
@@ -16,5 +14,3 @@
 
 #include <stdbool.h>
 #include <stdint.h>
-
-#endif

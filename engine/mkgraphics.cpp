@@ -98,9 +98,9 @@ const char* kSpriteFragment =
 const int kProgramCount = 4;
 
 // Shader names of the cached uniforms and attributes, in enum order.
-const char* const kUniformNames[MK_UNIFORM_COUNT] = {
-    "uPMatrix",           "uVMatrix",   "uWorldMatrix", "uBlendColor",
-    "uTransparencyValue", "uTintColor", "uTexture",     "uTextureOffset"};
+const char* const kUniformNames[MK_UNIFORM_COUNT] = {"uPMatrix",    "uVMatrix",           "uWorldMatrix",
+                                                     "uBlendColor", "uTransparencyValue", "uTintColor",
+                                                     "uTexture",    "uTextureOffset"};
 const char* const kAttribNames[MK_ATTRIB_COUNT] = {"aPosition", "aColor", "aTextureCoordinate"};
 
 int gWidth = 0, gHeight = 0;
@@ -108,12 +108,12 @@ GLuint gPrograms[kProgramCount] = {0, 0, 0, 0};
 // Locations in one program, filled once it is linked; -1 for render mode 0,
 // for a program without the name, and while the graphics are closed.
 struct ProgramLocations {
-  int uniforms[MK_UNIFORM_COUNT];
-  int attribs[MK_ATTRIB_COUNT];
-  ProgramLocations() {
-    for (int& loc : uniforms) loc = -1;
-    for (int& loc : attribs) loc = -1;
-  }
+    int uniforms[MK_UNIFORM_COUNT];
+    int attribs[MK_ATTRIB_COUNT];
+    ProgramLocations() {
+        for (int& loc : uniforms) loc = -1;
+        for (int& loc : attribs) loc = -1;
+    }
 };
 ProgramLocations gLocations[kProgramCount];
 unsigned gRenderMode = 0;
@@ -122,88 +122,88 @@ float gCamX = 0.0f, gCamY = 0.0f;
 bool gGLReady = false;
 
 void UpdateVisibleRect() {
-  gMKWinMinX = gCamX - gWidth * 0.5f;
-  gMKWinMaxX = gCamX + gWidth * 0.5f;
-  gMKWinMinY = gCamY - gHeight * 0.5f;
-  gMKWinMaxY = gCamY + gHeight * 0.5f;
+    gMKWinMinX = gCamX - gWidth * 0.5f;
+    gMKWinMaxX = gCamX + gWidth * 0.5f;
+    gMKWinMinY = gCamY - gHeight * 0.5f;
+    gMKWinMaxY = gCamY + gHeight * 0.5f;
 }
 
 GLuint BuildProgram(const char* vertex, const char* fragment) {
-  GLuint program = glCreateProgram();
-  const char* sources[2] = {vertex, fragment};
-  const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-  for (int i = 0; i < 2; ++i) {
-    GLuint shader = glCreateShader(stages[i]);
-    glShaderSource(shader, 1, &sources[i], nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) {
-      glAttachShader(program, shader);
-    } else {
-      char why[512] = "";
-      glGetShaderInfoLog(shader, sizeof why, nullptr, why);
-      MKLog(MK_LOG_ERROR, "Shader: the %s stage did not compile: %s", i == 0 ? "vertex" : "fragment", why);
-      glDeleteShader(shader);  // a stage that does not compile is left out
+    GLuint program = glCreateProgram();
+    const char* sources[2] = {vertex, fragment};
+    const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+    for (int i = 0; i < 2; ++i) {
+        GLuint shader = glCreateShader(stages[i]);
+        glShaderSource(shader, 1, &sources[i], nullptr);
+        glCompileShader(shader);
+        GLint ok = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (ok == GL_TRUE) {
+            glAttachShader(program, shader);
+        } else {
+            char why[512] = "";
+            glGetShaderInfoLog(shader, sizeof why, nullptr, why);
+            MKLog(MK_LOG_ERROR, "Shader: the %s stage did not compile: %s", i == 0 ? "vertex" : "fragment", why);
+            glDeleteShader(shader);  // a stage that does not compile is left out
+        }
     }
-  }
-  glLinkProgram(program);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) MKLog(MK_LOG_ERROR, "Shader: a program did not link; what it draws stays blank");
-  return program;
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) MKLog(MK_LOG_ERROR, "Shader: a program did not link; what it draws stays blank");
+    return program;
 }
 
 // Reads the locations of program `index` (0 or an unlinked program gives -1 throughout).
 void CacheLocations(int index) {
-  const GLuint p = gPrograms[index];
-  for (int u = 0; u < MK_UNIFORM_COUNT; ++u)
-    gLocations[index].uniforms[u] = p ? glGetUniformLocation(p, kUniformNames[u]) : -1;
-  for (int a = 0; a < MK_ATTRIB_COUNT; ++a)
-    gLocations[index].attribs[a] = p ? glGetAttribLocation(p, kAttribNames[a]) : -1;
+    const GLuint p = gPrograms[index];
+    for (int u = 0; u < MK_UNIFORM_COUNT; ++u)
+        gLocations[index].uniforms[u] = p ? glGetUniformLocation(p, kUniformNames[u]) : -1;
+    for (int a = 0; a < MK_ATTRIB_COUNT; ++a)
+        gLocations[index].attribs[a] = p ? glGetAttribLocation(p, kAttribNames[a]) : -1;
 }
 
 template <int N>
 int IndexOfName(const char* const (&names)[N], const char* name) {
-  for (int i = 0; i < N; ++i)
-    if (strcmp(names[i], name) == 0) return i;
-  return -1;
+    for (int i = 0; i < N; ++i)
+        if (strcmp(names[i], name) == 0) return i;
+    return -1;
 }
 
 void UploadMatrix(MKGfxUniform uniform, const float* columnMajor) {
-  int loc = MKGfxUniformLocation(uniform);
-  if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, columnMajor);
+    int loc = MKGfxUniformLocation(uniform);
+    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, columnMajor);
 }
 
 // Row-major Matrix4 to the column-major layout of the shaders.
 void UploadMatrix4(MKGfxUniform uniform, const Matrix4& m) {
-  float cm[16];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) cm[c * 4 + r] = m.m[r][c];
-  UploadMatrix(uniform, cm);
+    float cm[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) cm[c * 4 + r] = m.m[r][c];
+    UploadMatrix(uniform, cm);
 }
 
 // Look-at from `eye` toward `target`: rows right, up, back, times a
 // translation by -eye. Vectors shorter than 1e-5 stay unnormalised.
 Matrix4 LookAt(const Vector4& eye, const Vector4& target, const Vector4& upHint) {
-  Vector4 back = eye - target;
-  back.Normalize();
-  Vector4 up = upHint;
-  up.Normalize();
-  Vector4 right = up.Cross(back);
-  Matrix4 rot(right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, back.x, back.y, back.z,
-              0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-  Matrix4 trans;
-  trans.Identity();
-  trans.m[0][3] = -eye.x;
-  trans.m[1][3] = -eye.y;
-  trans.m[2][3] = -eye.z;
-  return rot * trans;
+    Vector4 back = eye - target;
+    back.Normalize();
+    Vector4 up = upHint;
+    up.Normalize();
+    Vector4 right = up.Cross(back);
+    Matrix4 rot(right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, back.x, back.y, back.z, 0.0f, 0.0f, 0.0f, 0.0f,
+                1.0f);
+    Matrix4 trans;
+    trans.Identity();
+    trans.m[0][3] = -eye.x;
+    trans.m[1][3] = -eye.y;
+    trans.m[2][3] = -eye.z;
+    return rot * trans;
 }
 
 void SetUniform4(MKGfxUniform uniform, float a, float b, float c, float d) {
-  int loc = MKGfxUniformLocation(uniform);
-  if (loc >= 0) glUniform4f(loc, a, b, c, d);
+    int loc = MKGfxUniformLocation(uniform);
+    if (loc >= 0) glUniform4f(loc, a, b, c, d);
 }
 
 }  // namespace
@@ -211,35 +211,35 @@ void SetUniform4(MKGfxUniform uniform, float a, float b, float c, float d) {
 // ---- fatal reports ---------------------------------------------------------------
 
 void MKHalt(int line, const char* func, const char* file, const char* message) {
-  printf("HALT:\nLine: %d\nFunc: %s\nFile: %s\n", line, func, file);
-  printf("%s", message);
-  printf("\n");
-  fflush(stdout);
-  exit(1);
+    printf("HALT:\nLine: %d\nFunc: %s\nFile: %s\n", line, func, file);
+    printf("%s", message);
+    printf("\n");
+    fflush(stdout);
+    exit(1);
 }
 
 void MKAssertFail(const char* condition, int line, const char* func, const char* file) {
-  printf("MK_ASSERT: %s\nLine: %d\nFunc: %s\nFile: %s\n", condition, line, func, file);
-  fflush(stdout);
-  // The player sees why the game is about to end (the line alone goes to a
-  // console that is usually not there).
-  PlatShowErrorBox("Program Error", "Program Must Exit!");
-  exit(1);
+    printf("MK_ASSERT: %s\nLine: %d\nFunc: %s\nFile: %s\n", condition, line, func, file);
+    fflush(stdout);
+    // The player sees why the game is about to end (the line alone goes to a
+    // console that is usually not there).
+    PlatShowErrorBox("Program Error", "Program Must Exit!");
+    exit(1);
 }
 
 void MKCheckGLError(int line, const char* func, const char* file) {
-  bool any = false;
-  for (GLenum err = glGetError(); err != GL_NO_ERROR; err = glGetError()) {
-    any = true;
-    printf("CHECK_GL_ERROR:\nLine: %d\nFunc: %s\nFile: %s\n", line, func, file);
-    printf("Code: 0x%.8x\n", (unsigned)err);
-    printf("Mesg: ");
-    printf("\n");
-  }
-  if (any) {
-    fflush(stdout);
-    exit(1);
-  }
+    bool any = false;
+    for (GLenum err = glGetError(); err != GL_NO_ERROR; err = glGetError()) {
+        any = true;
+        printf("CHECK_GL_ERROR:\nLine: %d\nFunc: %s\nFile: %s\n", line, func, file);
+        printf("Code: 0x%.8x\n", (unsigned)err);
+        printf("Mesg: ");
+        printf("\n");
+    }
+    if (any) {
+        fflush(stdout);
+        exit(1);
+    }
 }
 
 // ---- internal helpers --------------------------------------------------------------
@@ -251,35 +251,35 @@ int MKGfxUniformLocation(MKGfxUniform uniform) { return gLocations[gRenderMode].
 int MKGfxAttribLocation(MKGfxAttrib attrib) { return gLocations[gRenderMode].attribs[attrib]; }
 
 bool MKGfxReadUniform(unsigned mode, MKGfxUniform uniform, float* out) {
-  if (mode == MK_RENDER_MODE_NONE || mode > MK_RENDER_MODE_TEXTURE || !gPrograms[mode]) return false;
-  const int loc = gLocations[mode].uniforms[uniform];
-  if (loc < 0) return false;
-  glGetUniformfv(gPrograms[mode], loc, out);
-  return true;
+    if (mode == MK_RENDER_MODE_NONE || mode > MK_RENDER_MODE_TEXTURE || !gPrograms[mode]) return false;
+    const int loc = gLocations[mode].uniforms[uniform];
+    if (loc < 0) return false;
+    glGetUniformfv(gPrograms[mode], loc, out);
+    return true;
 }
 
 int MKGfxUniformLocation(const char* name) {
-  const int known = IndexOfName(kUniformNames, name);
-  if (known >= 0) return MKGfxUniformLocation(static_cast<MKGfxUniform>(known));
-  GLuint p = MKGfxCurrentProgram();
-  return p ? glGetUniformLocation(p, name) : -1;
+    const int known = IndexOfName(kUniformNames, name);
+    if (known >= 0) return MKGfxUniformLocation(static_cast<MKGfxUniform>(known));
+    GLuint p = MKGfxCurrentProgram();
+    return p ? glGetUniformLocation(p, name) : -1;
 }
 
 int MKGfxAttribLocation(const char* name) {
-  const int known = IndexOfName(kAttribNames, name);
-  if (known >= 0) return MKGfxAttribLocation(static_cast<MKGfxAttrib>(known));
-  GLuint p = MKGfxCurrentProgram();
-  return p ? glGetAttribLocation(p, name) : -1;
+    const int known = IndexOfName(kAttribNames, name);
+    if (known >= 0) return MKGfxAttribLocation(static_cast<MKGfxAttrib>(known));
+    GLuint p = MKGfxCurrentProgram();
+    return p ? glGetAttribLocation(p, name) : -1;
 }
 
 void MKGfxUploadView(float sx, float sy) {
-  Matrix4 scale;
-  scale.Identity();
-  scale.m[0][0] = sx;
-  scale.m[1][1] = sy;
-  Matrix4 view = scale * LookAt(Vector4(gCamX, gCamY, 60.0f, 1.0f),
-                                Vector4(gCamX, gCamY, 0.0f, 1.0f), Vector4(0, 1, 0, 0));
-  UploadMatrix4(MK_UNIFORM_V_MATRIX, view);
+    Matrix4 scale;
+    scale.Identity();
+    scale.m[0][0] = sx;
+    scale.m[1][1] = sy;
+    Matrix4 view =
+        scale * LookAt(Vector4(gCamX, gCamY, 60.0f, 1.0f), Vector4(gCamX, gCamY, 0.0f, 1.0f), Vector4(0, 1, 0, 0));
+    UploadMatrix4(MK_UNIFORM_V_MATRIX, view);
 }
 
 // ---- the core ------------------------------------------------------------------------
@@ -288,78 +288,77 @@ int MKGetWindowWidth(void) { return gWidth; }
 int MKGetWindowHeight(void) { return gHeight; }
 
 int MKGfxInit(int width, int height) {
-  gWidth = width;
-  gHeight = height;
-  printf("Graphics: OpenGL\n");
-  if (!PlatCreateGLContext()) return 0;
-  GLenum glew = glewInit();
-  if (glew != GLEW_OK) {
-    MKLog(MK_LOG_ERROR, "GLEW: %s", (const char*)glewGetErrorString(glew));
-    MKHalt(__LINE__, __func__, __FILE__, "Mesg: fail to initialize GLEW!!");
-  }
-  if (!GLEW_VERSION_2_0) MKHalt(__LINE__, __func__, __FILE__, "Mesg: OpenGL 2.0 is not supported!!");
-  gGLReady = true;
-  while (glGetError() != GL_NO_ERROR) {
-  }  // the loader may leave a harmless error behind
-  gCamX = gCamY = 0.0f;
-  UpdateVisibleRect();
-  gPrograms[0] = 0;
-  gPrograms[1] = BuildProgram(kColorVertex, kColorFragment);
-  gPrograms[2] = BuildProgram(kTextureVertex, kTextureFragment);
-  gPrograms[3] = BuildProgram(kTextureVertex, kSpriteFragment);
-  for (int i = 0; i < kProgramCount; ++i) CacheLocations(i);
-  if (gRenderMode != MK_RENDER_MODE_COLOR) {
-    glUseProgram(gPrograms[1]);
-    gRenderMode = MK_RENDER_MODE_COLOR;
-    SetProjectionAndViewMatrices();
-  }
-  MKGfxSetTintColor(1.0f, 1.0f, 1.0f, 1.0f);
-  MKGfxSetTransparency(1.0f);
-  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-  MK_CHECK_GL("MKGfxInit");
-  return 1;
+    gWidth = width;
+    gHeight = height;
+    printf("Graphics: OpenGL\n");
+    if (!PlatCreateGLContext()) return 0;
+    GLenum glew = glewInit();
+    if (glew != GLEW_OK) {
+        MKLog(MK_LOG_ERROR, "GLEW: %s", (const char*)glewGetErrorString(glew));
+        MKHalt(__LINE__, __func__, __FILE__, "Mesg: fail to initialize GLEW!!");
+    }
+    if (!GLEW_VERSION_2_0) MKHalt(__LINE__, __func__, __FILE__, "Mesg: OpenGL 2.0 is not supported!!");
+    gGLReady = true;
+    while (glGetError() != GL_NO_ERROR) {}  // the loader may leave a harmless error behind
+    gCamX = gCamY = 0.0f;
+    UpdateVisibleRect();
+    gPrograms[0] = 0;
+    gPrograms[1] = BuildProgram(kColorVertex, kColorFragment);
+    gPrograms[2] = BuildProgram(kTextureVertex, kTextureFragment);
+    gPrograms[3] = BuildProgram(kTextureVertex, kSpriteFragment);
+    for (int i = 0; i < kProgramCount; ++i) CacheLocations(i);
+    if (gRenderMode != MK_RENDER_MODE_COLOR) {
+        glUseProgram(gPrograms[1]);
+        gRenderMode = MK_RENDER_MODE_COLOR;
+        SetProjectionAndViewMatrices();
+    }
+    MKGfxSetTintColor(1.0f, 1.0f, 1.0f, 1.0f);
+    MKGfxSetTransparency(1.0f);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    MK_CHECK_GL("MKGfxInit");
+    return 1;
 }
 
 void MKGfxExit(void) {
-  // After a start that failed (no display, no context) there is nothing to
-  // release, and the GL entry points are not even loaded.
-  if (!gGLReady) {
+    // After a start that failed (no display, no context) there is nothing to
+    // release, and the GL entry points are not even loaded.
+    if (!gGLReady) {
+        PlatDestroyGLContext();
+        return;
+    }
+    MKGfxReleaseFonts();
+    for (int i = 0; i < kProgramCount; ++i) {
+        if (!gPrograms[i]) continue;
+        GLuint shaders[3];
+        GLsizei count = 0;
+        glGetAttachedShaders(gPrograms[i], 3, &count, shaders);
+        for (GLsizei s = 0; s < count; ++s) glDeleteShader(shaders[s]);
+        glDeleteProgram(gPrograms[i]);
+        gPrograms[i] = 0;
+        CacheLocations(i);
+        MK_CHECK_GL("Shader::Destroy");
+    }
+    glUseProgram(0);
+    gRenderMode = 0;
+    gGLReady = false;
     PlatDestroyGLContext();
-    return;
-  }
-  MKGfxReleaseFonts();
-  for (int i = 0; i < kProgramCount; ++i) {
-    if (!gPrograms[i]) continue;
-    GLuint shaders[3];
-    GLsizei count = 0;
-    glGetAttachedShaders(gPrograms[i], 3, &count, shaders);
-    for (GLsizei s = 0; s < count; ++s) glDeleteShader(shaders[s]);
-    glDeleteProgram(gPrograms[i]);
-    gPrograms[i] = 0;
-    CacheLocations(i);
-    MK_CHECK_GL("Shader::Destroy");
-  }
-  glUseProgram(0);
-  gRenderMode = 0;
-  gGLReady = false;
-  PlatDestroyGLContext();
 }
 
 void MKGfxStart(void) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glViewport(0, 0, gWidth, gHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, gWidth, gHeight);
 }
 
 void MKGfxEnd(void) {
-  MK_CHECK_GL("MKGfxEnd");
-  glUseProgram(0);
-  gRenderMode = 0;
-  MK_CHECK_GL("MKGfxEnd");
-  glFinish();
-  float sx = 1.0f, sy = 1.0f;
-  MKSysGetScreenScale(&sx, &sy);
-  PlatCaptureIfRequested((int)(gWidth * sx), (int)(gHeight * sy));
-  PlatSwapBuffers();
+    MK_CHECK_GL("MKGfxEnd");
+    glUseProgram(0);
+    gRenderMode = 0;
+    MK_CHECK_GL("MKGfxEnd");
+    glFinish();
+    float sx = 1.0f, sy = 1.0f;
+    MKSysGetScreenScale(&sx, &sy);
+    PlatCaptureIfRequested((int)(gWidth * sx), (int)(gHeight * sy));
+    PlatSwapBuffers();
 }
 
 void MKGfxReset(void) { MKGfxMeshClearBuild(); }
@@ -367,36 +366,33 @@ void MKGfxReset(void) { MKGfxMeshClearBuild(); }
 void MKGfxSetBackgroundColor(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
 
 void MKGfxFill(float r, float g, float b) {
-  GLfloat background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
-  glClearColor(r, g, b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glClearColor(background[0], background[1], background[2], background[3]);
+    GLfloat background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(background[0], background[1], background[2], background[3]);
 }
 
 void MKGfxSetRenderMode(unsigned mode) {
-  if (mode > MK_RENDER_MODE_SPRITE || mode == gRenderMode) return;
-  gRenderMode = mode;
-  glUseProgram(gPrograms[mode]);
-  if (mode != MK_RENDER_MODE_NONE) SetProjectionAndViewMatrices();
+    if (mode > MK_RENDER_MODE_SPRITE || mode == gRenderMode) return;
+    gRenderMode = mode;
+    glUseProgram(gPrograms[mode]);
+    if (mode != MK_RENDER_MODE_NONE) SetProjectionAndViewMatrices();
 }
 
 void MKGfxSetBlendMode(unsigned mode) {
-  switch (mode) {
-    case MK_BLEND_MODE_NONE:
-      glDisable(GL_BLEND);
-      break;
-    case MK_BLEND_MODE_BLEND:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-    case MK_BLEND_MODE_ADD:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      break;
-    default:
-      break;
-  }
+    switch (mode) {
+        case MK_BLEND_MODE_NONE: glDisable(GL_BLEND); break;
+        case MK_BLEND_MODE_BLEND:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case MK_BLEND_MODE_ADD:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        default: break;
+    }
 }
 
 float MKGfxGetWinMinX(void) { return gMKWinMinX; }
@@ -405,57 +401,55 @@ float MKGfxGetWinMinY(void) { return gMKWinMinY; }
 float MKGfxGetWinMaxY(void) { return gMKWinMaxY; }
 
 void MKGfxSetCamPosition(float x, float y) {
-  gCamX = x;
-  gCamY = y;
-  UpdateVisibleRect();
+    gCamX = x;
+    gCamY = y;
+    UpdateVisibleRect();
 }
 
 void MKGfxGetCamPosition(float* x, float* y) {
-  *x = gCamX;
-  *y = gCamY;
+    *x = gCamX;
+    *y = gCamY;
 }
 
 void SetProjectionAndViewMatrices(void) {
-  float sx = 1.0f, sy = 1.0f;
-  MKSysGetScreenScale(&sx, &sy);
-  int wpx = (int)(gWidth * sx), hpx = (int)(gHeight * sy);
-  // Orthographic box of wpx x hpx pixels around the eye, near 1, far 1000.
-  const float proj[16] = {2.0f / wpx, 0, 0, 0, 0, 2.0f / hpx, 0, 0,
-                          0, 0, -0.002002002f, 0, 0, 0, -1.002002f, 1};
-  UploadMatrix(MK_UNIFORM_P_MATRIX, proj);
-  glViewport(0, 0, wpx, hpx);
-  MK_CHECK_GL("SetProjectionAndViewMatrices");
-  MKGfxUploadView(sx, sy);
-  MK_CHECK_GL("SetProjectionAndViewMatrices");
+    float sx = 1.0f, sy = 1.0f;
+    MKSysGetScreenScale(&sx, &sy);
+    int wpx = (int)(gWidth * sx), hpx = (int)(gHeight * sy);
+    // Orthographic box of wpx x hpx pixels around the eye, near 1, far 1000.
+    const float proj[16] = {2.0f / wpx, 0, 0, 0, 0, 2.0f / hpx, 0, 0, 0, 0, -0.002002002f, 0, 0, 0, -1.002002f, 1};
+    UploadMatrix(MK_UNIFORM_P_MATRIX, proj);
+    glViewport(0, 0, wpx, hpx);
+    MK_CHECK_GL("SetProjectionAndViewMatrices");
+    MKGfxUploadView(sx, sy);
+    MK_CHECK_GL("SetProjectionAndViewMatrices");
 }
 
 void MKGfxSetPosition(float x, float y) {
-  const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1};
-  UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1};
+    UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
 }
 
 void MKGfxSetTransform(const MKMtx33* t) {
-  const float(*a)[3] = t->m;
-  const float m[16] = {a[0][0], a[1][0], 0, 0, a[0][1], a[1][1], 0, 0,
-                       0,       0,       1, 0, a[0][2], a[1][2], 0, 1};
-  UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
+    const float(*a)[3] = t->m;
+    const float m[16] = {a[0][0], a[1][0], 0, 0, a[0][1], a[1][1], 0, 0, 0, 0, 1, 0, a[0][2], a[1][2], 0, 1};
+    UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
 }
 
 void MKGfxSetTransform3D(const float* rowMajor) {
-  float m[16];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m[c * 4 + r] = rowMajor[r * 4 + c];
-  UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
+    float m[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m[c * 4 + r] = rowMajor[r * 4 + c];
+    UploadMatrix(MK_UNIFORM_WORLD_MATRIX, m);
 }
 
 void MKGfxSetTransparency(float alpha) {
-  int loc = MKGfxUniformLocation(MK_UNIFORM_TRANSPARENCY);
-  if (loc >= 0) glUniform1f(loc, alpha);
+    int loc = MKGfxUniformLocation(MK_UNIFORM_TRANSPARENCY);
+    if (loc >= 0) glUniform1f(loc, alpha);
 }
 
 void MKGfxSetBlendColor(float r, float g, float b, float a) {
-  SetUniform4(MK_UNIFORM_BLEND_COLOR, r, g, b, a);
-  MK_CHECK_GL("MKGfxSetBlendColor");
+    SetUniform4(MK_UNIFORM_BLEND_COLOR, r, g, b, a);
+    MK_CHECK_GL("MKGfxSetBlendColor");
 }
 
 void MKGfxSetTintColor(float r, float g, float b, float a) { SetUniform4(MK_UNIFORM_TINT_COLOR, r, g, b, a); }

@@ -1,8 +1,6 @@
 // OpenGL graphics core of the MK kit: the two shader programs, render and
 // blend modes, camera, per-draw uniforms, presentation and error reports.
-#ifndef MK_GRAPHICS_H
-#define MK_GRAPHICS_H
-
+#pragma once
 #include "mkmath.h"
 
 #define MK_RENDER_MODE_NONE 0u
@@ -61,9 +59,7 @@ MK_API void MKCheckGLError(int line, const char* func, const char* file);
 
 MK_EXTERN_C_END
 
-#define MK_ASSERT(cond)                                                                 \
-  do {                                                                                  \
-    if (!(cond)) MKAssertFail(#cond, __LINE__, __func__, __FILE__);                     \
-  } while (0)
-
-#endif
+#define MK_ASSERT(cond)                                                 \
+    do {                                                                \
+        if (!(cond)) MKAssertFail(#cond, __LINE__, __func__, __FILE__); \
+    } while (0)

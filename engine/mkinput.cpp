@@ -21,22 +21,22 @@ bool Down(const unsigned char* keys, unsigned key) { return (keys[key & 0xFF] & 
 int MKInputInit(void) { return 1; }
 
 void MKInputReset(void) {
-  memset(gCurr, 0, sizeof(gCurr));
-  memset(gPrev, 0, sizeof(gPrev));
-  gCursorX = gCursorY = gDeltaX = gDeltaY = 0;
-  MKPadReset();
+    memset(gCurr, 0, sizeof(gCurr));
+    memset(gPrev, 0, sizeof(gPrev));
+    gCursorX = gCursorY = gDeltaX = gDeltaY = 0;
+    MKPadReset();
 }
 
 void MKInputUpdate(void) {
-  memcpy(gPrev, gCurr, sizeof(gCurr));
-  PlatGetKeyStates(gCurr);
-  MKPadUpdate();  // the pads' snapshot in the same update as the keys'
-  int x = 0, y = 0;
-  PlatGetCursor(&x, &y);
-  gDeltaX = x - gCursorX;
-  gDeltaY = y - gCursorY;
-  gCursorX = x;
-  gCursorY = y;
+    memcpy(gPrev, gCurr, sizeof(gCurr));
+    PlatGetKeyStates(gCurr);
+    MKPadUpdate();  // the pads' snapshot in the same update as the keys'
+    int x = 0, y = 0;
+    PlatGetCursor(&x, &y);
+    gDeltaX = x - gCursorX;
+    gDeltaY = y - gCursorY;
+    gCursorX = x;
+    gCursorY = y;
 }
 
 int MKInputCheckCurr(unsigned key) { return Down(gCurr, key) ? 1 : 0; }
@@ -46,10 +46,10 @@ int MKInputCheckReleased(unsigned key) { return (!Down(gCurr, key) && Down(gPrev
 
 // Screen pixels back to logical window pixels (the screen scale is 1 in a window).
 static void Unscale(int px, int py, int* x, int* y) {
-  float sx = 1.0f, sy = 1.0f;
-  MKSysGetScreenScale(&sx, &sy);
-  *x = (int)((float)px / sx);
-  *y = (int)((float)py / sy);
+    float sx = 1.0f, sy = 1.0f;
+    MKSysGetScreenScale(&sx, &sy);
+    *x = (int)((float)px / sx);
+    *y = (int)((float)py / sy);
 }
 
 void MKInputGetCursorPosition(int* x, int* y) { Unscale(gCursorX, gCursorY, x, y); }

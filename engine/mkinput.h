@@ -1,8 +1,6 @@
 // Keyboard, mouse-button and cursor snapshots of the MK kit.
 // Key codes are the Windows virtual-key numbers (see platform.h).
-#ifndef MK_INPUT_H
-#define MK_INPUT_H
-
+#pragma once
 #include "mkapi.h"
 
 MK_EXTERN_C_BEGIN
@@ -24,5 +22,3 @@ MK_API int MKInputShowCursor(int show);
 MK_API void MKInputExit(void);
 
 MK_EXTERN_C_END
-
-#endif

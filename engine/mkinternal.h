@@ -1,7 +1,5 @@
 // Graphics-core state shared between the kit's own sources (not part of mk.h).
-#ifndef MK_INTERNAL_H
-#define MK_INTERNAL_H
-
+#pragma once
 // The program of the current render mode; 0 in render mode 0.
 unsigned MKGfxCurrentProgram();
 unsigned MKGfxCurrentRenderMode();
@@ -9,15 +7,15 @@ unsigned MKGfxCurrentRenderMode();
 // read once per program after linking (they never change afterwards), so the
 // per-draw uploads do not ask the driver by name.
 enum MKGfxUniform {
-  MK_UNIFORM_P_MATRIX,
-  MK_UNIFORM_V_MATRIX,
-  MK_UNIFORM_WORLD_MATRIX,
-  MK_UNIFORM_BLEND_COLOR,
-  MK_UNIFORM_TRANSPARENCY,
-  MK_UNIFORM_TINT_COLOR,
-  MK_UNIFORM_TEXTURE,
-  MK_UNIFORM_TEXTURE_OFFSET,
-  MK_UNIFORM_COUNT
+    MK_UNIFORM_P_MATRIX,
+    MK_UNIFORM_V_MATRIX,
+    MK_UNIFORM_WORLD_MATRIX,
+    MK_UNIFORM_BLEND_COLOR,
+    MK_UNIFORM_TRANSPARENCY,
+    MK_UNIFORM_TINT_COLOR,
+    MK_UNIFORM_TEXTURE,
+    MK_UNIFORM_TEXTURE_OFFSET,
+    MK_UNIFORM_COUNT
 };
 enum MKGfxAttrib { MK_ATTRIB_POSITION, MK_ATTRIB_COLOR, MK_ATTRIB_TEXTURE_COORDINATE, MK_ATTRIB_COUNT };
 // Location of a uniform / attribute in the current program; -1 when there is none.
@@ -43,5 +41,3 @@ void MKGfxRecordMesh(const MKGfxVertexList* mesh);
 void MKGfxRecordTriangles(const float* positions, int components, const float* uv, int count);
 
 #define MK_CHECK_GL(func) MKCheckGLError(__LINE__, func, __FILE__)
-
-#endif

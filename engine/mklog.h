@@ -1,19 +1,15 @@
 // The kit's own diagnostics: why a window, picture, sound or shader did not
 // come up. One line each on standard error, so that standard output keeps
 // only the lines the game itself prints (and the player's console reads).
-#ifndef MK_LOG_H
-#define MK_LOG_H
-
+#pragma once
 #include "mkapi.h"
 
 enum MKLogLevel {
-  MK_LOG_INFO = 0,     // "info: ..."
-  MK_LOG_WARNING = 1,  // "warning: ...": something is left out, the game goes on
-  MK_LOG_ERROR = 2,    // "error: ...": a part of the kit could not start
+    MK_LOG_INFO = 0,     // "info: ..."
+    MK_LOG_WARNING = 1,  // "warning: ...": something is left out, the game goes on
+    MK_LOG_ERROR = 2,    // "error: ...": a part of the kit could not start
 };
 
 // Writes "<level>: <text>\n" to standard error and flushes it; levels out of
 // range are written as errors. The text is formatted as by printf.
 MK_API void MKLog(int level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-
-#endif

@@ -1,18 +1,16 @@
 // 2D vectors, 3x3 affine matrices and scalar helpers of the MK kit.
 // Every function writes through its first (output) pointer and may be given
 // the same object as output and input.
-#ifndef MK_MATH_H
-#define MK_MATH_H
-
+#pragma once
 #include "mkapi.h"
 
 typedef struct MKVec2 {
-  float x, y;
+    float x, y;
 } MKVec2;
 
 // m[row][column]; points are column vectors, translation in column 2.
 typedef struct MKMtx33 {
-  float m[3][3];
+    float m[3][3];
 } MKMtx33;
 
 MK_EXTERN_C_BEGIN
@@ -82,5 +80,3 @@ MK_API float MKMax(float a, float b);
 MK_API int MKInRange(float x, float lo, float hi);
 
 MK_EXTERN_C_END
-
-#endif

@@ -1,8 +1,6 @@
 // Meshes: vertices are collected in one kit-wide build buffer and turned into
 // GPU buffers by MKGfxMeshEnd.
-#ifndef MK_MESH_H
-#define MK_MESH_H
-
+#pragma once
 #include "mkapi.h"
 
 #define MK_MESH_DRAW_POINTS 0u
@@ -14,8 +12,8 @@
 #define MK_MESH_BUILD_CAPACITY 24576
 
 typedef struct MKGfxVertexList {
-  unsigned int* buffers;  // [0] positions, [1] colours, [2] texture coordinates
-  uint32_t vertexCount;
+    unsigned int* buffers;  // [0] positions, [1] colours, [2] texture coordinates
+    uint32_t vertexCount;
 } MKGfxVertexList;
 
 MK_EXTERN_C_BEGIN
@@ -23,9 +21,8 @@ MK_EXTERN_C_BEGIN
 MK_API void MKGfxMeshStart(void);
 // colour is 0xAARRGGBB; v = 0 is the top row of a loaded image.
 MK_API void MKGfxVertexAdd(float x, float y, unsigned colour, float u, float v);
-MK_API void MKGfxTriAdd(float x0, float y0, unsigned c0, float u0, float v0,
-                        float x1, float y1, unsigned c1, float u1, float v1,
-                        float x2, float y2, unsigned c2, float u2, float v2);
+MK_API void MKGfxTriAdd(float x0, float y0, unsigned c0, float u0, float v0, float x1, float y1, unsigned c1, float u1,
+                        float v1, float x2, float y2, unsigned c2, float u2, float v2);
 MK_API MKGfxVertexList* MKGfxMeshEnd(void);
 MK_API void MKGfxMeshDraw(MKGfxVertexList* mesh, unsigned mode);
 // Meshes drawn since start-up (a profiling counter; never reset).
@@ -40,25 +37,22 @@ MK_API void MKGfxTriListInitialize(MKGfxVertexList* mesh);
 // Number of vertices waiting in the build buffer.
 MK_API uint32_t MKGfxMeshBuildCount(void);
 
-MK_API void MKGfxLine(float x0, float y0, float z0, float r0, float g0, float b0, float a0,
-                      float x1, float y1, float z1, float r1, float g1, float b1, float a1);
+MK_API void MKGfxLine(float x0, float y0, float z0, float r0, float g0, float b0, float a0, float x1, float y1,
+                      float z1, float r1, float g1, float b1, float a1);
 MK_API void MKGfxAxis(float scale);
 MK_API unsigned MKGfxColInterp(unsigned colour0, unsigned colour1, float t);
 
 // Immediate-mode shapes kept for completeness; they draw nothing.
 MK_API void MKGfxPoint(float x, float y, float z, unsigned colour);
-MK_API void MKGfxTri(float x0, float y0, float z0, unsigned c0, float x1, float y1, float z1,
-                     unsigned c1, float x2, float y2, float z2, unsigned c2);
-MK_API void MKGfxQuad(float x0, float y0, float z0, unsigned c0, float x1, float y1, float z1,
-                      unsigned c1, float x2, float y2, float z2, unsigned c2, float x3, float y3,
-                      float z3, unsigned c3);
-MK_API void MKGfxBox(float x, float y, float z, float sizeX, float sizeY, float sizeZ,
-                     unsigned colour0, unsigned colour1);
-MK_API void MKGfxSphere(float x, float y, float z, float radius, unsigned colour0,
-                        unsigned colour1, unsigned divisions);
-MK_API void MKGfxCone(float x, float y, float z, float radius, float height, unsigned colour0,
-                      unsigned colour1, unsigned divisions);
+MK_API void MKGfxTri(float x0, float y0, float z0, unsigned c0, float x1, float y1, float z1, unsigned c1, float x2,
+                     float y2, float z2, unsigned c2);
+MK_API void MKGfxQuad(float x0, float y0, float z0, unsigned c0, float x1, float y1, float z1, unsigned c1, float x2,
+                      float y2, float z2, unsigned c2, float x3, float y3, float z3, unsigned c3);
+MK_API void MKGfxBox(float x, float y, float z, float sizeX, float sizeY, float sizeZ, unsigned colour0,
+                     unsigned colour1);
+MK_API void MKGfxSphere(float x, float y, float z, float radius, unsigned colour0, unsigned colour1,
+                        unsigned divisions);
+MK_API void MKGfxCone(float x, float y, float z, float radius, float height, unsigned colour0, unsigned colour1,
+                      unsigned divisions);
 
 MK_EXTERN_C_END
-
-#endif

@@ -4,9 +4,7 @@
 // was down, has just been pressed (triggered) or has just been let go
 // (released), as keys are. A button pressed and let go between two updates
 // still counts once: down in the next update, up in the one after.
-#ifndef MK_PAD_H
-#define MK_PAD_H
-
+#pragma once
 #include "mkapi.h"
 
 MK_EXTERN_C_BEGIN
@@ -16,25 +14,25 @@ MK_EXTERN_C_BEGIN
 // Button numbers: the pad's buttons as SDL's game controller names them,
 // then the left stick pushed past its dead zone in each direction.
 enum MKPadButton {
-  MK_PAD_A = 0,  // the south face button
-  MK_PAD_B = 1,  // east
-  MK_PAD_X = 2,  // west
-  MK_PAD_Y = 3,  // north
-  MK_PAD_BACK = 4,
-  MK_PAD_GUIDE = 5,
-  MK_PAD_START = 6,
-  MK_PAD_LEFT_STICK_CLICK = 7,
-  MK_PAD_RIGHT_STICK_CLICK = 8,
-  MK_PAD_LEFT_SHOULDER = 9,
-  MK_PAD_RIGHT_SHOULDER = 10,
-  MK_PAD_DPAD_UP = 11,
-  MK_PAD_DPAD_DOWN = 12,
-  MK_PAD_DPAD_LEFT = 13,
-  MK_PAD_DPAD_RIGHT = 14,
-  MK_PAD_STICK_LEFT = 16,
-  MK_PAD_STICK_RIGHT = 17,
-  MK_PAD_STICK_UP = 18,
-  MK_PAD_STICK_DOWN = 19
+    MK_PAD_A = 0,  // the south face button
+    MK_PAD_B = 1,  // east
+    MK_PAD_X = 2,  // west
+    MK_PAD_Y = 3,  // north
+    MK_PAD_BACK = 4,
+    MK_PAD_GUIDE = 5,
+    MK_PAD_START = 6,
+    MK_PAD_LEFT_STICK_CLICK = 7,
+    MK_PAD_RIGHT_STICK_CLICK = 8,
+    MK_PAD_LEFT_SHOULDER = 9,
+    MK_PAD_RIGHT_SHOULDER = 10,
+    MK_PAD_DPAD_UP = 11,
+    MK_PAD_DPAD_DOWN = 12,
+    MK_PAD_DPAD_LEFT = 13,
+    MK_PAD_DPAD_RIGHT = 14,
+    MK_PAD_STICK_LEFT = 16,
+    MK_PAD_STICK_RIGHT = 17,
+    MK_PAD_STICK_UP = 18,
+    MK_PAD_STICK_DOWN = 19
 };
 
 // Called by MKInputUpdate and MKInputReset.
@@ -57,5 +55,3 @@ MK_API int MKPadAnyReleased(int button);
 MK_API int MKPadRumble(int slot, float strength, unsigned ms);
 
 MK_EXTERN_C_END
-
-#endif

@@ -2,18 +2,16 @@
 // from outside the program, so everything here treats its input as hostile:
 // any file that is not a whole, valid PNG within the size limit is refused
 // and nothing is written past the pixel buffer.
-#ifndef MK_PNG_H
-#define MK_PNG_H
-
+#pragma once
 #include <stddef.h>
 
 #include <vector>
 
 struct MKPngImage {
-  int width = 0;
-  int height = 0;
-  // width x height pixels of 8-bit red, green, blue, alpha; the top row first.
-  std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    // width x height pixels of 8-bit red, green, blue, alpha; the top row first.
+    std::vector<unsigned char> pixels;
 };
 
 // Decodes PNG bytes (any colour type, bit depth or interlacing; palettes,
@@ -24,5 +22,3 @@ struct MKPngImage {
 bool MKPngDecodeMemory(const unsigned char* data, size_t size, int maxSide, MKPngImage* image);
 // The same for a file; false also when it cannot be read.
 bool MKPngDecodeFile(const char* path, int maxSide, MKPngImage* image);
-
-#endif

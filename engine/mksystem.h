@@ -1,7 +1,5 @@
 // Window, message pump and frame-rate controller of the MK kit.
-#ifndef MK_SYSTEM_H
-#define MK_SYSTEM_H
-
+#pragma once
 #include "mkapi.h"
 
 // Platform handles kept only so the call shapes stay the same; the SDL layer
@@ -18,8 +16,8 @@ extern MK_API int gMKSysAppActive;
 // Opens the window (logical client size width x height), the OpenGL context and
 // the shaders, starts the frame-rate controller and sets vertical sync.
 // Returns 1 on success, 0 when the graphics could not be started.
-MK_API int MKSysInit(MKInstanceHandle instance, int show, int width, int height, int console,
-                     uint32_t frameRate, bool vsync, MKWindowProc windowProc);
+MK_API int MKSysInit(MKInstanceHandle instance, int show, int width, int height, int console, uint32_t frameRate,
+                     bool vsync, MKWindowProc windowProc);
 MK_API void MKSysReset(void);
 MK_API void MKSysUpdate(void);
 MK_API void MKSysExit(void);
@@ -47,5 +45,3 @@ MK_API uint32_t MKFrameRateControllerGetFrameCount(void);
 MK_API double MKFrameRateControllerGetFrameRate(void);
 
 MK_EXTERN_C_END
-
-#endif

@@ -18,153 +18,151 @@ const size_t kMaxPath = 256;
 // Whether every alpha byte of the width x height RGBA pixels is 255, and
 // the box of the pixels with alpha above 0.
 void MeasureAlpha(MKGfxTexture* texture, const void* pixels, int width, int height) {
-  texture->opaque = 0;
-  texture->visibleLeft = texture->visibleTop = texture->visibleRight = texture->visibleBottom = 0;
-  if (!pixels) return;
-  const unsigned char* p = static_cast<const unsigned char*>(pixels);
-  bool opaque = true;
-  int left = width, top = height, right = 0, bottom = 0;
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* row = p + (size_t)y * width * 4;
-    for (int x = 0; x < width; ++x) {
-      const unsigned char a = row[x * 4 + 3];
-      if (a != 255) opaque = false;
-      if (a == 0) continue;
-      if (x < left) left = x;
-      if (x >= right) right = x + 1;
-      if (y < top) top = y;
-      bottom = y + 1;
+    texture->opaque = 0;
+    texture->visibleLeft = texture->visibleTop = texture->visibleRight = texture->visibleBottom = 0;
+    if (!pixels) return;
+    const unsigned char* p = static_cast<const unsigned char*>(pixels);
+    bool opaque = true;
+    int left = width, top = height, right = 0, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = p + (size_t)y * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char a = row[x * 4 + 3];
+            if (a != 255) opaque = false;
+            if (a == 0) continue;
+            if (x < left) left = x;
+            if (x >= right) right = x + 1;
+            if (y < top) top = y;
+            bottom = y + 1;
+        }
     }
-  }
-  texture->opaque = opaque ? 1 : 0;
-  if (right > left) {
-    texture->visibleLeft = left;
-    texture->visibleTop = top;
-    texture->visibleRight = right;
-    texture->visibleBottom = bottom;
-  }
+    texture->opaque = opaque ? 1 : 0;
+    if (right > left) {
+        texture->visibleLeft = left;
+        texture->visibleTop = top;
+        texture->visibleRight = right;
+        texture->visibleBottom = bottom;
+    }
 }
 
 // Creates the texture record and its GL texture from width x height RGBA
 // pixels, first row at v = 0, nearest filtering.
 MKGfxTexture* MakeTexture(const void* pixels, int width, int height, const char* path) {
-  MKGfxTexture* texture = new MKGfxTexture;
-  memset(texture, 0, sizeof(*texture));
-  texture->name = new unsigned int(0);
-  if (path) strncpy(texture->fileName, path, kMaxPath - 1);
-  texture->width = width;
-  texture->height = height;
-  MeasureAlpha(texture, pixels, width, height);
-  glGenTextures(1, texture->name);
-  glBindTexture(GL_TEXTURE_2D, *texture->name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return texture;
+    MKGfxTexture* texture = new MKGfxTexture;
+    memset(texture, 0, sizeof(*texture));
+    texture->name = new unsigned int(0);
+    if (path) strncpy(texture->fileName, path, kMaxPath - 1);
+    texture->width = width;
+    texture->height = height;
+    MeasureAlpha(texture, pixels, width, height);
+    glGenTextures(1, texture->name);
+    glBindTexture(GL_TEXTURE_2D, *texture->name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
 }
 
 // Scrolling offsets above 1 come back into (0, 1] one whole turn at a time;
 // the closed form gives the same result without looping on huge values.
 float FoldOffset(float offset) {
-  if (!isfinite(offset)) return offset > 0.0f ? 0.0f : offset;
-  if (offset > 1.0f) {
-    double u = offset;
-    offset = (float)(u - ceil(u - 1.0));
-  }
-  return offset;
+    if (!isfinite(offset)) return offset > 0.0f ? 0.0f : offset;
+    if (offset > 1.0f) {
+        double u = offset;
+        offset = (float)(u - ceil(u - 1.0));
+    }
+    return offset;
 }
 
 }  // namespace
 
 MKGfxTexture* MKGfxTextureLoad(const char* path) {
-  if (!path) return nullptr;
-  if (strlen(path) >= kMaxPath) {
-    MKLog(MK_LOG_WARNING, "Texture: the path %.60s... is too long", path);
-    return nullptr;
-  }
-  // Only PNG is read (every picture of the game is one); anything else, and a
-  // picture larger than the driver's largest texture, gives null like a file
-  // that cannot be decoded.
-  GLint largest = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  MKPngImage image;
-  if (!MKPngDecodeFile(path, largest, &image)) {
-    MKLog(MK_LOG_WARNING, "Texture: %s is missing, not a whole PNG picture or larger than %d pixels", path,
-          (int)largest);
-    return nullptr;
-  }
-  MKGfxTexture* texture = MakeTexture(image.pixels.data(), image.width, image.height, path);
-  // The driver may still refuse the upload (out of memory); that picture did
-  // not load either, and no error is left behind for a later check to halt on.
-  if (glGetError() != GL_NO_ERROR) {
-    while (glGetError() != GL_NO_ERROR) {
+    if (!path) return nullptr;
+    if (strlen(path) >= kMaxPath) {
+        MKLog(MK_LOG_WARNING, "Texture: the path %.60s... is too long", path);
+        return nullptr;
     }
-    MKGfxTextureUnload(texture);
-    MKLog(MK_LOG_WARNING, "Texture: the driver refused %s (%d x %d)", path, image.width, image.height);
-    return nullptr;
-  }
-  return texture;
+    // Only PNG is read (every picture of the game is one); anything else, and a
+    // picture larger than the driver's largest texture, gives null like a file
+    // that cannot be decoded.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    MKPngImage image;
+    if (!MKPngDecodeFile(path, largest, &image)) {
+        MKLog(MK_LOG_WARNING, "Texture: %s is missing, not a whole PNG picture or larger than %d pixels", path,
+              (int)largest);
+        return nullptr;
+    }
+    MKGfxTexture* texture = MakeTexture(image.pixels.data(), image.width, image.height, path);
+    // The driver may still refuse the upload (out of memory); that picture did
+    // not load either, and no error is left behind for a later check to halt on.
+    if (glGetError() != GL_NO_ERROR) {
+        while (glGetError() != GL_NO_ERROR) {}
+        MKGfxTextureUnload(texture);
+        MKLog(MK_LOG_WARNING, "Texture: the driver refused %s (%d x %d)", path, image.width, image.height);
+        return nullptr;
+    }
+    return texture;
 }
 
 MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height) {
-  if (width <= 0 || height <= 0) return nullptr;
-  return MakeTexture(pixels, width, height, nullptr);
+    if (width <= 0 || height <= 0) return nullptr;
+    return MakeTexture(pixels, width, height, nullptr);
 }
 
 void MKGfxTextureSet(MKGfxTexture* texture, float offsetU, float offsetV) {
-  if (!texture) {
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return;
-  }
-  int sampler = MKGfxUniformLocation(MK_UNIFORM_TEXTURE);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture->name ? *texture->name : 0);
-  if (sampler >= 0) glUniform1i(sampler, 0);
-  MK_CHECK_GL("MKGfxTextureSet");
-  int offset = MKGfxUniformLocation(MK_UNIFORM_TEXTURE_OFFSET);
-  if (offset >= 0) glUniform2f(offset, FoldOffset(offsetU), FoldOffset(offsetV));
-  MK_CHECK_GL("MKGfxTextureSet");
+    if (!texture) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    int sampler = MKGfxUniformLocation(MK_UNIFORM_TEXTURE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture->name ? *texture->name : 0);
+    if (sampler >= 0) glUniform1i(sampler, 0);
+    MK_CHECK_GL("MKGfxTextureSet");
+    int offset = MKGfxUniformLocation(MK_UNIFORM_TEXTURE_OFFSET);
+    if (offset >= 0) glUniform2f(offset, FoldOffset(offsetU), FoldOffset(offsetV));
+    MK_CHECK_GL("MKGfxTextureSet");
 }
 
 void MKGfxTextureUnload(MKGfxTexture* texture) {
-  if (!texture) return;
-  if (texture->name) {
-    glDeleteTextures(1, texture->name);
-    delete texture->name;
-  }
-  delete texture;
+    if (!texture) return;
+    if (texture->name) {
+        glDeleteTextures(1, texture->name);
+        delete texture->name;
+    }
+    delete texture;
 }
 
 void MKGfxTextureInitialize(MKGfxTexture* texture) { texture->name = new unsigned int(0); }
 
 void MKGfxSetTextureMode(unsigned mode) {
-  GLint filter;
-  if (mode == MK_TEXTURE_MODE_NEAREST)
-    filter = GL_NEAREST;
-  else if (mode == MK_TEXTURE_MODE_LINEAR)
-    filter = GL_LINEAR;
-  else {
-    printf("Unsupported texture mode!\n");
-    return;
-  }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    GLint filter;
+    if (mode == MK_TEXTURE_MODE_NEAREST)
+        filter = GL_NEAREST;
+    else if (mode == MK_TEXTURE_MODE_LINEAR)
+        filter = GL_LINEAR;
+    else {
+        printf("Unsupported texture mode!\n");
+        return;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 void MKGfxSaveTextureToFile(MKGfxTexture* texture, const char* fileName) {
-  if (texture && fileName)
-    printf("MKGfxSaveTextureToFile not supported in the OpenGL version of the Makora!\n");
+    if (texture && fileName) printf("MKGfxSaveTextureToFile not supported in the OpenGL version of the Makora!\n");
 }
 
 int MKGfxTextureGetPixels(const MKGfxTexture* texture, void* rgba) {
-  if (!texture || !texture->name || !*texture->name || !rgba) return 0;
-  GLint bound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  glBindTexture(GL_TEXTURE_2D, *texture->name);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
-  return 1;
+    if (!texture || !texture->name || !*texture->name || !rgba) return 0;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, *texture->name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    return 1;
 }

@@ -1,22 +1,20 @@
 // Textures decoded from image files or raw pixels, and bitmap fonts.
-#ifndef MK_TEXTURE_H
-#define MK_TEXTURE_H
-
+#pragma once
 #include "mkapi.h"
 
 #define MK_TEXTURE_MODE_NEAREST 0u
 #define MK_TEXTURE_MODE_LINEAR 1u
 
 typedef struct MKGfxTexture {
-  unsigned int* name;   // the OpenGL texture object
-  char fileName[256];   // path it was loaded from; all zero when made from memory
-  int width;
-  int height;
-  // Found once, at load: whether every pixel's alpha is 255, and the box of
-  // the pixels whose alpha is above 0 (in pixels, right and bottom
-  // exclusive, from the top-left; all 0 when every pixel is transparent).
-  int opaque;
-  int visibleLeft, visibleTop, visibleRight, visibleBottom;
+    unsigned int* name;  // the OpenGL texture object
+    char fileName[256];  // path it was loaded from; all zero when made from memory
+    int width;
+    int height;
+    // Found once, at load: whether every pixel's alpha is 255, and the box of
+    // the pixels whose alpha is above 0 (in pixels, right and bottom
+    // exclusive, from the top-left; all 0 when every pixel is transparent).
+    int opaque;
+    int visibleLeft, visibleTop, visibleRight, visibleBottom;
 } MKGfxTexture;
 
 MK_EXTERN_C_BEGIN
@@ -44,5 +42,3 @@ MK_API void MKGfxDestroyFont(unsigned font);
 MK_API void MKGfxPrint(unsigned font, const char* text, int x, int y, float r, float g, float b);
 
 MK_EXTERN_C_END
-
-#endif

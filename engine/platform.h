@@ -2,24 +2,46 @@
 // pump, the high-resolution counter, the virtual-key state array and the
 // cursor. The kit (mk*.cpp) is its only user in the game; the test seams at the
 // bottom are called only from tests and tools.
-#ifndef VORMS_PLATFORM_H
-#define VORMS_PLATFORM_H
-
+#pragma once
 #include <stdint.h>
 
 // Windows virtual-key numbers used for the key-state array (bit 7 = down).
 enum PlatKey {
-  PLAT_VK_LBUTTON = 1, PLAT_VK_RBUTTON = 2, PLAT_VK_MBUTTON = 4,
-  PLAT_VK_BACK = 8, PLAT_VK_TAB = 9, PLAT_VK_RETURN = 13,
-  PLAT_VK_SHIFT = 16, PLAT_VK_CONTROL = 17, PLAT_VK_MENU = 18,
-  PLAT_VK_ESCAPE = 27, PLAT_VK_SPACE = 32,
-  PLAT_VK_PRIOR = 33, PLAT_VK_NEXT = 34, PLAT_VK_END = 35, PLAT_VK_HOME = 36,
-  PLAT_VK_LEFT = 37, PLAT_VK_UP = 38, PLAT_VK_RIGHT = 39, PLAT_VK_DOWN = 40,
-  PLAT_VK_INSERT = 45, PLAT_VK_DELETE = 46,
-  PLAT_VK_0 = 48, PLAT_VK_A = 65, PLAT_VK_NUMPAD0 = 96, PLAT_VK_F1 = 112,
-  PLAT_VK_D = 68, PLAT_VK_S = 83, PLAT_VK_V = 86, PLAT_VK_W = 87,  // the letters the game binds
-  PLAT_VK_LSHIFT = 160, PLAT_VK_RSHIFT = 161, PLAT_VK_LCONTROL = 162,
-  PLAT_VK_RCONTROL = 163, PLAT_VK_LMENU = 164, PLAT_VK_RMENU = 165
+    PLAT_VK_LBUTTON = 1,
+    PLAT_VK_RBUTTON = 2,
+    PLAT_VK_MBUTTON = 4,
+    PLAT_VK_BACK = 8,
+    PLAT_VK_TAB = 9,
+    PLAT_VK_RETURN = 13,
+    PLAT_VK_SHIFT = 16,
+    PLAT_VK_CONTROL = 17,
+    PLAT_VK_MENU = 18,
+    PLAT_VK_ESCAPE = 27,
+    PLAT_VK_SPACE = 32,
+    PLAT_VK_PRIOR = 33,
+    PLAT_VK_NEXT = 34,
+    PLAT_VK_END = 35,
+    PLAT_VK_HOME = 36,
+    PLAT_VK_LEFT = 37,
+    PLAT_VK_UP = 38,
+    PLAT_VK_RIGHT = 39,
+    PLAT_VK_DOWN = 40,
+    PLAT_VK_INSERT = 45,
+    PLAT_VK_DELETE = 46,
+    PLAT_VK_0 = 48,
+    PLAT_VK_A = 65,
+    PLAT_VK_NUMPAD0 = 96,
+    PLAT_VK_F1 = 112,
+    PLAT_VK_D = 68,
+    PLAT_VK_S = 83,
+    PLAT_VK_V = 86,
+    PLAT_VK_W = 87,  // the letters the game binds
+    PLAT_VK_LSHIFT = 160,
+    PLAT_VK_RSHIFT = 161,
+    PLAT_VK_LCONTROL = 162,
+    PLAT_VK_RCONTROL = 163,
+    PLAT_VK_LMENU = 164,
+    PLAT_VK_RMENU = 165
 };
 
 // ---- window and context -------------------------------------------------
@@ -61,9 +83,9 @@ bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* f
 
 // ---- input --------------------------------------------------------------
 void PlatGetKeyStates(unsigned char states[256]);
-bool PlatIsKeyHeld(int vk);  // live state, not the per-frame snapshot
+bool PlatIsKeyHeld(int vk);          // live state, not the per-frame snapshot
 void PlatGetCursor(int* x, int* y);  // client pixels (physical)
-int PlatShowCursor(bool show);  // returns the display count
+int PlatShowCursor(bool show);       // returns the display count
 
 // ---- test seams (never used by the game binary) -----------------------------
 // Virtual counter: every frame takes exactly max(next frame time, minimum frame
@@ -84,5 +106,3 @@ void PlatSetWindowHidden(bool hidden);
 void PlatSetFullScreenAllowed(bool allowed);
 // Writes any pending capture; called by MKGfxEnd before the swap.
 void PlatCaptureIfRequested(int width, int height);
-
-#endif

@@ -11,9 +11,7 @@
 // dead zone. Like the key-state array, a bit pressed and let go again before
 // input took its snapshot still shows as down in that snapshot (and to the
 // live query until the next one), and up in the next.
-#ifndef VORMS_PLATPAD_H
-#define VORMS_PLATPAD_H
-
+#pragma once
 #include <stdint.h>
 
 #define PLAT_PAD_SLOTS 2
@@ -46,5 +44,3 @@ const char* PlatPadName(int slot);
 // high-frequency motors) for `ms` milliseconds. True when the pad took the
 // request; false when there is no pad or it cannot rumble.
 bool PlatPadRumble(int slot, float low, float high, uint32_t ms);
-
-#endif

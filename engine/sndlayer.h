@@ -7,51 +7,49 @@
 // nothing (one line on standard output says so), a file that cannot be
 // loaded gives no sound (one line names it), and a call on a null sound or a
 // channel whose sound has ended or been replaced does nothing.
-#ifndef VORMS_SNDLAYER_H
-#define VORMS_SNDLAYER_H
-
+#pragma once
 #include <stdint.h>
 
 class SndBackend;
 
 // A sound system: a set of channels of its own. Back ends derive from it.
 struct SndSystem {
-  explicit SndSystem(SndBackend* owner) : backend(owner) {}
-  virtual ~SndSystem() = default;
-  SndBackend* backend;
+    explicit SndSystem(SndBackend* owner) : backend(owner) {}
+    virtual ~SndSystem() = default;
+    SndBackend* backend;
 };
 
 // A loaded sound, owned by the system it was created on.
 struct SndSound {
-  SndSound(SndSystem* owner, bool looping) : system(owner), loop(looping) {}
-  virtual ~SndSound() = default;
-  SndSystem* system;
-  bool loop;  // a stream that plays over and over until paused
+    SndSound(SndSystem* owner, bool looping) : system(owner), loop(looping) {}
+    virtual ~SndSound() = default;
+    SndSystem* system;
+    bool loop;  // a stream that plays over and over until paused
 };
 
 // One play of a sound. A value handle: it stays safe to use after the sound
 // ended or its channel went to another play, and then does nothing.
 struct SndChannel {
-  SndSystem* system = nullptr;
-  int index = -1;           // channel within the system
-  uint32_t generation = 0;  // which play on that channel this handle names
+    SndSystem* system = nullptr;
+    int index = -1;           // channel within the system
+    uint32_t generation = 0;  // which play on that channel this handle names
 };
 
 // The operations a back end provides; the Snd* functions below forward to the
 // back end of the system (or of the sound's or channel's system).
 class SndBackend {
 public:
-  virtual ~SndBackend() = default;
-  virtual SndSystem* CreateSystem() = 0;
-  virtual bool InitSystem(SndSystem* system, int channels) = 0;
-  virtual SndSound* CreateSound(SndSystem* system, const char* path, bool loop) = 0;
-  virtual bool PlaySound(SndSystem* system, SndSound* sound, bool paused, SndChannel* channel) = 0;
-  virtual bool SetPaused(const SndChannel& channel, bool paused) = 0;
-  virtual bool SetVolume(const SndChannel& channel, float volume) = 0;
-  virtual bool GetVolume(const SndChannel& channel, float* volume) = 0;
-  virtual void Update(SndSystem* system) = 0;
-  virtual void ReleaseSound(SndSound* sound) = 0;
-  virtual void ReleaseSystem(SndSystem* system) = 0;
+    virtual ~SndBackend() = default;
+    virtual SndSystem* CreateSystem() = 0;
+    virtual bool InitSystem(SndSystem* system, int channels) = 0;
+    virtual SndSound* CreateSound(SndSystem* system, const char* path, bool loop) = 0;
+    virtual bool PlaySound(SndSystem* system, SndSound* sound, bool paused, SndChannel* channel) = 0;
+    virtual bool SetPaused(const SndChannel& channel, bool paused) = 0;
+    virtual bool SetVolume(const SndChannel& channel, float volume) = 0;
+    virtual bool GetVolume(const SndChannel& channel, float* volume) = 0;
+    virtual void Update(SndSystem* system) = 0;
+    virtual void ReleaseSound(SndSound* sound) = 0;
+    virtual void ReleaseSystem(SndSystem* system) = 0;
 };
 
 // The back end new systems are created on: `backend`, or the SDL2_mixer one
@@ -90,5 +88,3 @@ bool SndChannelSetPaused(const SndChannel& channel, bool paused);
 // 0 is silent, 1 full; the value is kept exactly as given.
 bool SndChannelSetVolume(const SndChannel& channel, float volume);
 bool SndChannelGetVolume(const SndChannel& channel, float* volume);
-
-#endif

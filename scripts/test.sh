@@ -20,7 +20,9 @@ run_suite() {
       ctest --output-on-failure -j "$(nproc)" )
 }
 
-# Both builds stop on any compiler warning.
+# The sources follow the house style (.clang-format); both builds stop on any
+# compiler warning.
+bash "$root/scripts/check_format.sh"
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORMS_WERROR=ON
 # The sanitizer build reuses the normal build's pictures and sounds.
 run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVORMS_SANITIZE=ON -DVORMS_WERROR=ON -DVORMS_BUILD_ASSETS=OFF \

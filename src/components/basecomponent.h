@@ -47,8 +47,8 @@ public:
     virtual ~BaseComponent() = default;
 
     ComponentKind kind;
-    bool active = true;          // systems skip an inactive component
-    BaseEntity* owner = nullptr;  // entity it was added to
+    bool active = true;             // systems skip an inactive component
+    BaseEntity* owner = nullptr;    // entity it was added to
     BaseComponent* prev = nullptr;  // neighbours in the list of its kind
     BaseComponent* next = nullptr;
 };

@@ -4,6 +4,4 @@
 
 CanvasElementComponent::~CanvasElementComponent() { TrackedFree(text); }
 
-void CanvasElementComponent::SetText(const char* newText) {
-    TrackedReplaceText(text, newText, __FILE__, __LINE__);
-}
+void CanvasElementComponent::SetText(const char* newText) { TrackedReplaceText(text, newText, __FILE__, __LINE__); }

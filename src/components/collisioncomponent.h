@@ -17,7 +17,7 @@ public:
     std::vector<std::uint32_t> groups;  // collision groups; handlers test the first
     DrawComponent* draw;                // source of the hit box
     bool enabled = true;
-    bool hovered = false;               // the mouse collider touches this button
+    bool hovered = false;  // the mouse collider touches this button
     int maxHitsPerFrame = 1;
     int hitsThisFrame = 0;
 };

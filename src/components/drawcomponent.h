@@ -15,9 +15,9 @@ public:
     DrawComponent(const DrawComponent&) = delete;
     DrawComponent& operator=(const DrawComponent&) = delete;
 
-    MKGfxTexture* texture = nullptr;   // set by AttachTexture
-    MKGfxVertexList* mesh = nullptr;   // quad of one frame, shared per texture
-    MKVec2 meshScale{0.0f, 0.0f};      // one frame's size divided by its larger side
+    MKGfxTexture* texture = nullptr;  // set by AttachTexture
+    MKGfxVertexList* mesh = nullptr;  // quad of one frame, shared per texture
+    MKVec2 meshScale{0.0f, 0.0f};     // one frame's size divided by its larger side
     Color4 color{1.0f, 1.0f, 1.0f, 1.0f};
     MKVec2 textureOffset{0.0f, 0.0f};  // offset of the current animation frame
     TransformComponent* transform;     // source of position, scale and rotation

@@ -11,5 +11,5 @@ public:
     PowerUpHolderComponent() : BaseComponent(kKind) {}
 
     std::uint8_t powerUpKind = KindByte(PowerUpKind::None);  // until the power-up system sets it
-    float lifetime = 0.0f;         // seconds before the pick-up is removed
+    float lifetime = 0.0f;                                   // seconds before the pick-up is removed
 };

@@ -114,9 +114,12 @@ bool PickCollectable(const Sight& sight, MKVec2* point) {
         // A Speed pick-up coils the Vorm up on the spot, then dashes it off
         // blind: not worth a detour.
         float worth = 0.0f;
-        if (pickup.kind == PowerUpKind::Health) worth = bare ? 2.0f * kHealthWorth : kHealthWorth;
-        else if (pickup.kind == PowerUpKind::Star) worth = kStarWorth;
-        else continue;
+        if (pickup.kind == PowerUpKind::Health)
+            worth = bare ? 2.0f * kHealthWorth : kHealthWorth;
+        else if (pickup.kind == PowerUpKind::Star)
+            worth = kStarWorth;
+        else
+            continue;
         const float distance = Distance(me.head, pickup.position);
         if (distance > kSearchRadius * 2.0f) continue;
         const float cost = distance + std::fabs(OffAngle(me, pickup.position)) * kTurnRadius * 2.0f - worth;
@@ -247,8 +250,7 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim) {
             }
             return Chased(sight);
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -57,18 +57,18 @@ struct Sight {
 
 // What the computer remembers between passes of one round.
 struct ComputerMemory {
-    float clock = 0.0f;             // seconds this brain has been playing
-    float offSince = -1.0f;         // since when the aim has been well off to one side
-    float straightUntil = 0.0f;     // runs straight on until then (breaks an orbit)
-    float openingUntil = -1.0f;     // the round's opening move lasts until then (negative: not chosen yet)
-    float openingTurn = 0.0f;       // radians the opening bends the aim by
-    bool wiggleLeft = false;        // which way the last hold went while heading straight
+    float clock = 0.0f;          // seconds this brain has been playing
+    float offSince = -1.0f;      // since when the aim has been well off to one side
+    float straightUntil = 0.0f;  // runs straight on until then (breaks an orbit)
+    float openingUntil = -1.0f;  // the round's opening move lasts until then (negative: not chosen yet)
+    float openingTurn = 0.0f;    // radians the opening bends the aim by
+    bool wiggleLeft = false;     // which way the last hold went while heading straight
     // Stalemates: when neither Vorm has lost anything for `patience`
     // seconds, the computer stops keeping clear of the other head.
-    float lastLoss = 0.0f;          // when either Vorm last lost segments
-    float patience = 0.0f;          // drawn for each round
-    int segmentsSeen[2] = {-1, -1}; // its own and the other's, at the last pass
-    std::uint32_t random = 12345u;  // its own generator; never zero
+    float lastLoss = 0.0f;           // when either Vorm last lost segments
+    float patience = 0.0f;           // drawn for each round
+    int segmentsSeen[2] = {-1, -1};  // its own and the other's, at the last pass
+    std::uint32_t random = 12345u;   // its own generator; never zero
 };
 
 struct ComputerChoice {
@@ -79,16 +79,16 @@ struct ComputerChoice {
 
 // What the computer is after this pass.
 enum class ComputerGoal : std::uint8_t {
-    RamBody,      // a segment of the other body
-    HuntHead,     // the other head (its body is gone)
-    Collect,      // a pick-up or a standing building
-    Shadow,       // stays near the other Vorm while it cannot be hit
+    RamBody,   // a segment of the other body
+    HuntHead,  // the other head (its body is gone)
+    Collect,   // a pick-up or a standing building
+    Shadow,    // stays near the other Vorm while it cannot be hit
 };
 
 struct ComputerAim {
     ComputerGoal goal = ComputerGoal::Collect;
-    MKVec2 point{0.0f, 0.0f};   // where it steers for
-    float heading = 0.0f;       // the heading it wants, after keeping clear of heads and edges
+    MKVec2 point{0.0f, 0.0f};  // where it steers for
+    float heading = 0.0f;      // the heading it wants, after keeping clear of heads and edges
 };
 
 // The aim for this pass, without memory: goal, point and wanted heading.

@@ -120,7 +120,8 @@ void MenuFocus::Unpress(BaseSystem& system) {
     // Screens keep their buttons for the whole run, but look before touching.
     bool alive = false;
     system.componentManager->ForEachComponentUnchecked<CanvasComponent>([&](CanvasComponent* canvas) {
-        if (!alive) alive = std::find(canvas->elements.begin(), canvas->elements.end(), pressedByPad) != canvas->elements.end();
+        if (!alive)
+            alive = std::find(canvas->elements.begin(), canvas->elements.end(), pressedByPad) != canvas->elements.end();
     });
     if (alive)
         if (auto* element = pressedByPad->GetComponent<CanvasElementComponent>()) element->pressed = false;
@@ -169,8 +170,8 @@ void MenuFocus::Update(BaseSystem& system, float dt) {
         if (direction == None) continue;
         if (vormSelect && (direction == Left || direction == Right)) {
             // The pad's own side steps its Vorm type.
-            BaseEntity* arrow = system.entityManager->FindEntity(EntityKind::CanvasButton,
-                                                                 kArrows[slot][direction == Right ? 1 : 0]);
+            BaseEntity* arrow =
+                system.entityManager->FindEntity(EntityKind::CanvasButton, kArrows[slot][direction == Right ? 1 : 0]);
             if (arrow && arrow->active) Press(system, arrow);
             padDriving = true;
             continue;

@@ -63,10 +63,10 @@ private:
     std::vector<Shown> shown;  // the focusable buttons of this pass, in reading order
     bool vormSelect = false;   // the Vorm select screen is up
     BaseEntity* focused = nullptr;
-    bool padDriving = false;   // pads drive the menus (until the mouse moves)
+    bool padDriving = false;  // pads drive the menus (until the mouse moves)
     PadRepeat repeat[2];
-    bool aHeld = false;        // A was down on some pad in the last pass
-    bool aActed = false;       // this hold of A has acted, or began before this screen
+    bool aHeld = false;                  // A was down on some pad in the last pass
+    bool aActed = false;                 // this hold of A has acted, or began before this screen
     BaseEntity* pressedByPad = nullptr;  // the button A holds down
     unsigned lastFrame = 0;
 };

@@ -4,9 +4,7 @@
 
 namespace {
 
-bool Held(int slot, int dpad, int stick) {
-    return MKPadCheckCurr(slot, dpad) != 0 || MKPadCheckCurr(slot, stick) != 0;
-}
+bool Held(int slot, int dpad, int stick) { return MKPadCheckCurr(slot, dpad) != 0 || MKPadCheckCurr(slot, stick) != 0; }
 
 bool Rumble(int player, float strength, unsigned ms) {
     if (IsComputer(player) || !PadPlaying(player)) return false;

@@ -57,8 +57,10 @@ SeenVorm See(const VormHeadComponent& vorm) {
     for (std::size_t i = 0; i < n; ++i) {
         auto* t = vorm.body[i]->GetComponent<TransformComponent>();
         if (!t) continue;
-        if (i + 1 < n) seen.segments.push_back(t->position);
-        else seen.tail = t->position;
+        if (i + 1 < n)
+            seen.segments.push_back(t->position);
+        else
+            seen.tail = t->position;
     }
     return seen;
 }
@@ -118,12 +120,11 @@ Controller GetController(int player) { return ValidPlayer(player) ? sides[player
 
 bool IsComputer(int player) { return GetController(player) == Controller::Computer; }
 
-const char* ControllerName(Controller controller) {
-    return controller == Controller::Computer ? "Computer" : "Player";
-}
+const char* ControllerName(Controller controller) { return controller == Controller::Computer ? "Computer" : "Player"; }
 
 void SeedComputers(std::uint32_t seed) {
-    for (int p = 0; p < 2; ++p) SeedComputerMemory(sides[p].memory, seed * 2654435761u + static_cast<std::uint32_t>(p) + 1u);
+    for (int p = 0; p < 2; ++p)
+        SeedComputerMemory(sides[p].memory, seed * 2654435761u + static_cast<std::uint32_t>(p) + 1u);
 }
 
 void BeginControlPass(const ComponentManager& components, float dt) {

@@ -17,27 +17,26 @@ DrawComponent* FirstDraw(const BaseEntity* owner) {
 
 BaseComponent* CreateComponent(BaseEntity* owner, ComponentKind componentKind) {
     switch (componentKind) {
-    case ComponentKind::Base: return TRACKED_NEW(BaseComponent, ComponentKind::Base);
-    case ComponentKind::Transform: return TRACKED_NEW(TransformComponent);
-    case ComponentKind::Draw: return TRACKED_NEW(DrawComponent, FirstTransform(owner));
-    case ComponentKind::Animation: return TRACKED_NEW(AnimationComponent);
-    case ComponentKind::Physics: return TRACKED_NEW(PhysicsComponent, FirstTransform(owner));
-    case ComponentKind::Camera: return TRACKED_NEW(CameraComponent);
-    case ComponentKind::Collision:
-        return TRACKED_NEW(CollisionComponent, FirstTransform(owner), FirstDraw(owner));
-    case ComponentKind::Invulnerable: return TRACKED_NEW(InvulnerableComponent);
-    case ComponentKind::VormHead: return TRACKED_NEW(VormHeadComponent);
-    case ComponentKind::Follow: return TRACKED_NEW(FollowComponent);
-    case ComponentKind::ParticleSpawner: return TRACKED_NEW(ParticleSpawnerComponent);
-    case ComponentKind::Particle: return TRACKED_NEW(ParticleComponent);
-    case ComponentKind::Canvas: return TRACKED_NEW(CanvasComponent);
-    case ComponentKind::CanvasElement: return TRACKED_NEW(CanvasElementComponent);
-    case ComponentKind::TextRenderer: return TRACKED_NEW(TextRendererComponent, FirstTransform(owner));
-    case ComponentKind::PowerUp: return TRACKED_NEW(PowerUpComponent);
-    case ComponentKind::Bloom: return TRACKED_NEW(BloomComponent);
-    case ComponentKind::PowerUpHolder: return TRACKED_NEW(PowerUpHolderComponent);
-    case ComponentKind::Tint: return TRACKED_NEW(TintComponent);
-    case ComponentKind::Count: break;
+        case ComponentKind::Base: return TRACKED_NEW(BaseComponent, ComponentKind::Base);
+        case ComponentKind::Transform: return TRACKED_NEW(TransformComponent);
+        case ComponentKind::Draw: return TRACKED_NEW(DrawComponent, FirstTransform(owner));
+        case ComponentKind::Animation: return TRACKED_NEW(AnimationComponent);
+        case ComponentKind::Physics: return TRACKED_NEW(PhysicsComponent, FirstTransform(owner));
+        case ComponentKind::Camera: return TRACKED_NEW(CameraComponent);
+        case ComponentKind::Collision: return TRACKED_NEW(CollisionComponent, FirstTransform(owner), FirstDraw(owner));
+        case ComponentKind::Invulnerable: return TRACKED_NEW(InvulnerableComponent);
+        case ComponentKind::VormHead: return TRACKED_NEW(VormHeadComponent);
+        case ComponentKind::Follow: return TRACKED_NEW(FollowComponent);
+        case ComponentKind::ParticleSpawner: return TRACKED_NEW(ParticleSpawnerComponent);
+        case ComponentKind::Particle: return TRACKED_NEW(ParticleComponent);
+        case ComponentKind::Canvas: return TRACKED_NEW(CanvasComponent);
+        case ComponentKind::CanvasElement: return TRACKED_NEW(CanvasElementComponent);
+        case ComponentKind::TextRenderer: return TRACKED_NEW(TextRendererComponent, FirstTransform(owner));
+        case ComponentKind::PowerUp: return TRACKED_NEW(PowerUpComponent);
+        case ComponentKind::Bloom: return TRACKED_NEW(BloomComponent);
+        case ComponentKind::PowerUpHolder: return TRACKED_NEW(PowerUpHolderComponent);
+        case ComponentKind::Tint: return TRACKED_NEW(TintComponent);
+        case ComponentKind::Count: break;
     }
     return nullptr;
 }

@@ -20,9 +20,7 @@ public:
     // owner and alive); used when the owner is destroyed.
     void Unlink(BaseComponent* component);
 
-    BaseComponent* Head(ComponentKind componentKind) const {
-        return lists[static_cast<int>(componentKind)];
-    }
+    BaseComponent* Head(ComponentKind componentKind) const { return lists[static_cast<int>(componentKind)]; }
 
     template <typename T>
     T* Head() const {
@@ -36,8 +34,7 @@ public:
     void ForEachComponent(Visit&& visit) const {
         for (BaseComponent* c = lists[static_cast<int>(T::kKind)]; c;) {
             BaseComponent* current = c;
-            if (current->active && current->owner && current->owner->active)
-                visit(static_cast<T*>(current));
+            if (current->active && current->owner && current->owner->active) visit(static_cast<T*>(current));
             c = current->next;
         }
     }
@@ -62,6 +59,6 @@ public:
         }
     }
 
-    BaseComponent* lists[kComponentKindCount];  // first component of each kind, null when none
+    BaseComponent* lists[kComponentKindCount];      // first component of each kind, null when none
     BaseComponent* listTails[kComponentKindCount];  // last component of each kind, null when none
 };

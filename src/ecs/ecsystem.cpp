@@ -92,10 +92,10 @@ struct SystemEntry {
 // Systems that wait for their game state, switched off in this order at the
 // end of start-up.
 const char* const kStartOff[] = {
-    SystemName::HUD,         SystemName::WinScreen,  SystemName::HelpMenu,  SystemName::PauseMenu,
-    SystemName::CreditsScreen, SystemName::ConfirmationScreen, SystemName::EndRound, SystemName::Physics,
-    SystemName::PowerUp,     SystemName::Background, SystemName::Buildings, SystemName::Vorm,
-    SystemName::Projectile,  SystemName::Particles,
+    SystemName::HUD,           SystemName::WinScreen,          SystemName::HelpMenu,  SystemName::PauseMenu,
+    SystemName::CreditsScreen, SystemName::ConfirmationScreen, SystemName::EndRound,  SystemName::Physics,
+    SystemName::PowerUp,       SystemName::Background,         SystemName::Buildings, SystemName::Vorm,
+    SystemName::Projectile,    SystemName::Particles,
 };
 
 // Screens that start hidden (their systems built them in Initialize).
@@ -216,7 +216,8 @@ static void AttachPicture(GraphicsSystem* graphics, DrawComponent* draw, const c
     MKGfxTexture* texture = graphics ? graphics->GetTexture(key) : nullptr;
     const int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
     if (!draw) return;
-    if (graphics) graphics->AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, 1, 1);
+    if (graphics)
+        graphics->AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, 1, 1);
     draw->color = Color4{r, g, b, a};
 }
 
@@ -278,9 +279,7 @@ void ECSystem::CreateCountdownCanvas() {
     BuildScreen(entityManager, eventManager, CanvasName::Countdown, kCountdown, 1);
 }
 
-bool RunsOnRealTime(const BaseSystem* system) {
-    return dynamic_cast<const AnimationSystem*>(system) != nullptr;
-}
+bool RunsOnRealTime(const BaseSystem* system) { return dynamic_cast<const AnimationSystem*>(system) != nullptr; }
 
 void ECSystem::Update(const PassOptions& options) {
     // A negative remainder of the previous call is dropped, not carried.

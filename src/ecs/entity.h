@@ -62,7 +62,7 @@ public:
 
     EntityKind kind;
     char name[kMaxEntityNameLength + 1];
-    bool active = true;  // systems skip the components of an inactive entity
+    bool active = true;                      // systems skip the components of an inactive entity
     std::vector<BaseComponent*> components;  // owned, in attach order
     EntityManager* entityManager = nullptr;
     BaseEntity* prev = nullptr;  // neighbours in the pool of its kind, in creation order
@@ -76,8 +76,7 @@ public:
     ComponentKind componentKinds[N];
 
 protected:
-    ComponentListEntity(EntityKind entityKind, const char* entityName,
-                        std::initializer_list<ComponentKind> attached)
+    ComponentListEntity(EntityKind entityKind, const char* entityName, std::initializer_list<ComponentKind> attached)
         : BaseEntity(entityKind, entityName) {
         std::size_t i = 0;
         for (ComponentKind componentKind : attached)
@@ -86,39 +85,36 @@ protected:
     }
 };
 
-#define VORMS_ENTITY_CLASS(Class, Kind, Bytes, ...)                                    \
-    class Class : public ComponentListEntity<Bytes> {                                  \
-    public:                                                                            \
-        static constexpr EntityKind kKind = EntityKind::Kind;                          \
-        explicit Class(const char* entityName)                                         \
-            : ComponentListEntity<Bytes>(kKind, entityName, {__VA_ARGS__}) {}          \
+#define VORMS_ENTITY_CLASS(Class, Kind, Bytes, ...)                                                              \
+    class Class : public ComponentListEntity<Bytes> {                                                            \
+    public:                                                                                                      \
+        static constexpr EntityKind kKind = EntityKind::Kind;                                                    \
+        explicit Class(const char* entityName) : ComponentListEntity<Bytes>(kKind, entityName, {__VA_ARGS__}) {} \
     };
 
 using CK = ComponentKind;
-VORMS_ENTITY_CLASS(VormHeadEntity, VormHead, 16, CK::Transform, CK::Draw, CK::Animation, CK::Physics,
-                   CK::VormHead, CK::Invulnerable, CK::Collision, CK::PowerUp, CK::Bloom, CK::Tint)
-VORMS_ENTITY_CLASS(VormBodyEntity, VormBody, 16, CK::Transform, CK::Draw, CK::Physics, CK::Invulnerable,
-                   CK::Collision, CK::Follow, CK::Bloom, CK::Tint)
-VORMS_ENTITY_CLASS(VormTailEntity, VormTail, 8, CK::Transform, CK::Draw, CK::Physics, CK::Invulnerable,
-                   CK::Collision, CK::Follow, CK::Bloom)
+VORMS_ENTITY_CLASS(VormHeadEntity, VormHead, 16, CK::Transform, CK::Draw, CK::Animation, CK::Physics, CK::VormHead,
+                   CK::Invulnerable, CK::Collision, CK::PowerUp, CK::Bloom, CK::Tint)
+VORMS_ENTITY_CLASS(VormBodyEntity, VormBody, 16, CK::Transform, CK::Draw, CK::Physics, CK::Invulnerable, CK::Collision,
+                   CK::Follow, CK::Bloom, CK::Tint)
+VORMS_ENTITY_CLASS(VormTailEntity, VormTail, 8, CK::Transform, CK::Draw, CK::Physics, CK::Invulnerable, CK::Collision,
+                   CK::Follow, CK::Bloom)
 VORMS_ENTITY_CLASS(MoonEntity, Moon, 8, CK::Transform, CK::Draw, CK::Physics, CK::Invulnerable, CK::Collision)
 VORMS_ENTITY_CLASS(StaticObjectEntity, StaticObject, 8, CK::Transform, CK::Draw, CK::Collision)
 VORMS_ENTITY_CLASS(BackgroundEntity, Background, 8, CK::Transform, CK::Draw)
 VORMS_ENTITY_CLASS(CameraEntity, Camera, 8, CK::Transform, CK::Camera)
 VORMS_ENTITY_CLASS(ProjectileEntity, Projectile, 8, CK::Transform, CK::Draw, CK::Physics, CK::Collision)
 VORMS_ENTITY_CLASS(ParticleSpawnerEntity, ParticleSpawner, 8, CK::ParticleSpawner)
-VORMS_ENTITY_CLASS(ParticleEntity, Particle, 8, CK::Transform, CK::Draw, CK::Physics, CK::Particle,
-                   CK::Animation)
+VORMS_ENTITY_CLASS(ParticleEntity, Particle, 8, CK::Transform, CK::Draw, CK::Physics, CK::Particle, CK::Animation)
 VORMS_ENTITY_CLASS(CanvasEntity, Canvas, 8, CK::Transform, CK::Canvas)
-VORMS_ENTITY_CLASS(CanvasButtonEntity, CanvasButton, 8, CK::Transform, CK::Draw, CK::Collision,
-                   CK::CanvasElement, CK::TextRenderer)
-VORMS_ENTITY_CLASS(CanvasBasicSpriteEntity, CanvasBasicSprite, 8, CK::Transform, CK::Draw,
-                   CK::CanvasElement, CK::TextRenderer, CK::Animation)
-VORMS_ENTITY_CLASS(CanvasTextLabelEntity, CanvasTextLabel, 8, CK::Transform, CK::CanvasElement,
+VORMS_ENTITY_CLASS(CanvasButtonEntity, CanvasButton, 8, CK::Transform, CK::Draw, CK::Collision, CK::CanvasElement,
                    CK::TextRenderer)
+VORMS_ENTITY_CLASS(CanvasBasicSpriteEntity, CanvasBasicSprite, 8, CK::Transform, CK::Draw, CK::CanvasElement,
+                   CK::TextRenderer, CK::Animation)
+VORMS_ENTITY_CLASS(CanvasTextLabelEntity, CanvasTextLabel, 8, CK::Transform, CK::CanvasElement, CK::TextRenderer)
 VORMS_ENTITY_CLASS(MouseEntity, Mouse, 8, CK::Transform, CK::Draw, CK::Collision)
-VORMS_ENTITY_CLASS(PowerUpHolderEntity, PowerUpHolder, 8, CK::Transform, CK::Draw, CK::Physics,
-                   CK::Collision, CK::Invulnerable, CK::Bloom, CK::PowerUpHolder)
+VORMS_ENTITY_CLASS(PowerUpHolderEntity, PowerUpHolder, 8, CK::Transform, CK::Draw, CK::Physics, CK::Collision,
+                   CK::Invulnerable, CK::Bloom, CK::PowerUpHolder)
 VORMS_ENTITY_CLASS(ScreenOverlayEntity, ScreenOverlay, 8, CK::Transform, CK::Draw)
 
 #undef VORMS_ENTITY_CLASS

@@ -50,24 +50,24 @@ EntityManager::~EntityManager() {
 
 BaseEntity* EntityManager::NewEntity(EntityKind entityKind, const char* name) {
     switch (entityKind) {
-    case EntityKind::Base: return Adopt(TRACKED_NEW(BaseEntity, EntityKind::Base, name));
-    case EntityKind::VormHead: return Adopt(TRACKED_NEW(VormHeadEntity, name));
-    case EntityKind::VormBody: return Adopt(TRACKED_NEW(VormBodyEntity, name));
-    case EntityKind::VormTail: return Adopt(TRACKED_NEW(VormTailEntity, name));
-    case EntityKind::Moon: return Adopt(TRACKED_NEW(MoonEntity, name));
-    case EntityKind::StaticObject: return Adopt(TRACKED_NEW(StaticObjectEntity, name));
-    case EntityKind::Background: return Adopt(TRACKED_NEW(BackgroundEntity, name));
-    case EntityKind::Camera: return Adopt(TRACKED_NEW(CameraEntity, name));
-    case EntityKind::Projectile: return Adopt(TRACKED_NEW(ProjectileEntity, name));
-    case EntityKind::ParticleSpawner: return Adopt(TRACKED_NEW(ParticleSpawnerEntity, name));
-    case EntityKind::Particle: return Adopt(TRACKED_NEW(ParticleEntity, name));
-    case EntityKind::Canvas: return Adopt(TRACKED_NEW(CanvasEntity, name));
-    case EntityKind::CanvasButton: return Adopt(TRACKED_NEW(CanvasButtonEntity, name));
-    case EntityKind::CanvasBasicSprite: return Adopt(TRACKED_NEW(CanvasBasicSpriteEntity, name));
-    case EntityKind::CanvasTextLabel: return Adopt(TRACKED_NEW(CanvasTextLabelEntity, name));
-    case EntityKind::Mouse: return Adopt(TRACKED_NEW(MouseEntity, name));
-    case EntityKind::PowerUpHolder: return Adopt(TRACKED_NEW(PowerUpHolderEntity, name));
-    case EntityKind::ScreenOverlay: return Adopt(TRACKED_NEW(ScreenOverlayEntity, name));
+        case EntityKind::Base: return Adopt(TRACKED_NEW(BaseEntity, EntityKind::Base, name));
+        case EntityKind::VormHead: return Adopt(TRACKED_NEW(VormHeadEntity, name));
+        case EntityKind::VormBody: return Adopt(TRACKED_NEW(VormBodyEntity, name));
+        case EntityKind::VormTail: return Adopt(TRACKED_NEW(VormTailEntity, name));
+        case EntityKind::Moon: return Adopt(TRACKED_NEW(MoonEntity, name));
+        case EntityKind::StaticObject: return Adopt(TRACKED_NEW(StaticObjectEntity, name));
+        case EntityKind::Background: return Adopt(TRACKED_NEW(BackgroundEntity, name));
+        case EntityKind::Camera: return Adopt(TRACKED_NEW(CameraEntity, name));
+        case EntityKind::Projectile: return Adopt(TRACKED_NEW(ProjectileEntity, name));
+        case EntityKind::ParticleSpawner: return Adopt(TRACKED_NEW(ParticleSpawnerEntity, name));
+        case EntityKind::Particle: return Adopt(TRACKED_NEW(ParticleEntity, name));
+        case EntityKind::Canvas: return Adopt(TRACKED_NEW(CanvasEntity, name));
+        case EntityKind::CanvasButton: return Adopt(TRACKED_NEW(CanvasButtonEntity, name));
+        case EntityKind::CanvasBasicSprite: return Adopt(TRACKED_NEW(CanvasBasicSpriteEntity, name));
+        case EntityKind::CanvasTextLabel: return Adopt(TRACKED_NEW(CanvasTextLabelEntity, name));
+        case EntityKind::Mouse: return Adopt(TRACKED_NEW(MouseEntity, name));
+        case EntityKind::PowerUpHolder: return Adopt(TRACKED_NEW(PowerUpHolderEntity, name));
+        case EntityKind::ScreenOverlay: return Adopt(TRACKED_NEW(ScreenOverlayEntity, name));
     }
     return nullptr;  // not a kind
 }
@@ -102,8 +102,7 @@ void EntityManager::DeleteEntity(BaseEntity* entity) {
 
     UnlinkFromList(pools[static_cast<int>(entity->kind)], poolTails[static_cast<int>(entity->kind)], entity);
 
-    deletionQueue.erase(std::remove(deletionQueue.begin(), deletionQueue.end(), entity),
-                        deletionQueue.end());
+    deletionQueue.erase(std::remove(deletionQueue.begin(), deletionQueue.end(), entity), deletionQueue.end());
     delete entity;
 }
 

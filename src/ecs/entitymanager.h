@@ -42,10 +42,10 @@ public:
 
     BaseEntity* Head(EntityKind entityKind) const { return pools[static_cast<int>(entityKind)]; }
 
-    BaseEntity* pools[kEntityKindCount];  // first entity of each kind, null when none
+    BaseEntity* pools[kEntityKindCount];      // first entity of each kind, null when none
     BaseEntity* poolTails[kEntityKindCount];  // last entity of each kind, null when none
-    ComponentManager* componentManager;   // owned
-    std::vector<BaseEntity*> deletionQueue;  // in marking order
+    ComponentManager* componentManager;       // owned
+    std::vector<BaseEntity*> deletionQueue;   // in marking order
 
 private:
     template <typename T>

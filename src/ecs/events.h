@@ -34,8 +34,8 @@ struct EV_NEW_UI_ELEMENT {
     MKVec2 position;  // element centre as window fractions, x from the left, y from the top
     int type;         // UIElementType
     const char* name;
-    const char* texture;  // catalogue key of the idle look or sprite (unused by labels)
-    const char* text;     // "" for none
+    const char* texture;       // catalogue key of the idle look or sprite (unused by labels)
+    const char* text;          // "" for none
     const char* hoverTexture;  // "" for none
     const char* clickTexture;  // "" for none
     UIButtonCallback onClick;  // null for none
@@ -73,12 +73,12 @@ struct EV_PLAYER_MOVEMENT_KEY {
 };
 
 struct EV_CREATE_PROJECTILE {
-    float rotation;           // the shooter's head rotation
-    float speed;              // initial physics speed
-    float scale;              // both axes of the projectile's transform scale
-    const MKVec2* position;   // start position
-    const MKVec2* velocity;   // initial physics velocity
-    const char* textureKey;   // texture key and entity name
+    float rotation;          // the shooter's head rotation
+    float speed;             // initial physics speed
+    float scale;             // both axes of the projectile's transform scale
+    const MKVec2* position;  // start position
+    const MKVec2* velocity;  // initial physics velocity
+    const char* textureKey;  // texture key and entity name
 };
 
 }  // namespace Events

@@ -33,9 +33,8 @@ std::string ExecutableFolder() {
 std::string DataFolderFromBin() { return VORMS_DATA_FROM_BIN; }
 
 std::string ResolveResourcePath(const std::string& path, const std::string& exeFolder) {
-    const bool underResources =
-        path.compare(0, kResources.size(), kResources) == 0 &&
-        (path.size() == kResources.size() || path[kResources.size()] == '/');
+    const bool underResources = path.compare(0, kResources.size(), kResources) == 0 &&
+                                (path.size() == kResources.size() || path[kResources.size()] == '/');
     if (!underResources || exeFolder.empty()) return path;
 
     const std::string rest = path.substr(3);  // "Resources/..."

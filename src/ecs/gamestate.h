@@ -19,7 +19,7 @@ enum GameState : int {
     Restart = 12,
 };
 
-extern int requestedState;   // the state asked for
-extern int currentState;     // the state the game is in
-extern int previousState;    // the state before currentState
-extern float countdownTimer; // seconds spent in Countdown, 0 outside it
+extern int requestedState;    // the state asked for
+extern int currentState;      // the state the game is in
+extern int previousState;     // the state before currentState
+extern float countdownTimer;  // seconds spent in Countdown, 0 outside it

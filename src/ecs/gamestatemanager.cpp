@@ -183,21 +183,39 @@ struct GameStateManager::StateSwitch {
     void (GameStateManager::*hook)() = nullptr;
 
     static StateSwitch For(int state) { return StateSwitch{state, {}, {}, {}, {}, {}, {}}; }
-    StateSwitch Off(Names names) const { return With([&](StateSwitch& s) { s.systemsOff = names; }); }
-    StateSwitch On(Names names) const { return With([&](StateSwitch& s) { s.systemsOn = names; }); }
-    StateSwitch Hide(Names names) const { return With([&](StateSwitch& s) { s.canvasesHidden = names; }); }
-    StateSwitch HideFrom(const char* name) const { return With([&](StateSwitch& s) { s.hideCanvasesFrom = name; }); }
-    StateSwitch Show(Names names) const { return With([&](StateSwitch& s) { s.canvasesShown = names; }); }
-    StateSwitch HideButtons(Names names) const { return With([&](StateSwitch& s) { s.buttonsHidden = names; }); }
-    StateSwitch ShowButtons(Names names) const { return With([&](StateSwitch& s) { s.buttonsShown = names; }); }
+    StateSwitch Off(Names names) const {
+        return With([&](StateSwitch& s) { s.systemsOff = names; });
+    }
+    StateSwitch On(Names names) const {
+        return With([&](StateSwitch& s) { s.systemsOn = names; });
+    }
+    StateSwitch Hide(Names names) const {
+        return With([&](StateSwitch& s) { s.canvasesHidden = names; });
+    }
+    StateSwitch HideFrom(const char* name) const {
+        return With([&](StateSwitch& s) { s.hideCanvasesFrom = name; });
+    }
+    StateSwitch Show(Names names) const {
+        return With([&](StateSwitch& s) { s.canvasesShown = names; });
+    }
+    StateSwitch HideButtons(Names names) const {
+        return With([&](StateSwitch& s) { s.buttonsHidden = names; });
+    }
+    StateSwitch ShowButtons(Names names) const {
+        return With([&](StateSwitch& s) { s.buttonsShown = names; });
+    }
     StateSwitch TimeScale(float scale) const {
         return With([&](StateSwitch& s) {
             s.setsTimeScale = true;
             s.timeScale = scale;
         });
     }
-    StateSwitch MouseCursor(Cursor shown) const { return With([&](StateSwitch& s) { s.cursor = shown; }); }
-    StateSwitch Then(void (GameStateManager::*step)()) const { return With([&](StateSwitch& s) { s.hook = step; }); }
+    StateSwitch MouseCursor(Cursor shown) const {
+        return With([&](StateSwitch& s) { s.cursor = shown; });
+    }
+    StateSwitch Then(void (GameStateManager::*step)()) const {
+        return With([&](StateSwitch& s) { s.hook = step; });
+    }
 
 private:
     template <typename Change>

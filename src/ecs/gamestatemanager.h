@@ -20,9 +20,9 @@ class SystemManager;
 // the systems it registers; an empty hook makes its step a no-op, as a
 // missing system would.
 struct GameStateHooks {
-    std::function<void()> resetRound;          // rebuild both Vorms, buildings, power-ups, particles
-    std::function<int()> losingPlayer;         // the player who lost the match
-    std::function<int()> shownLosingPlayer;    // the loser the win screen's cards are laid out for
+    std::function<void()> resetRound;        // rebuild both Vorms, buildings, power-ups, particles
+    std::function<int()> losingPlayer;       // the player who lost the match
+    std::function<int()> shownLosingPlayer;  // the loser the win screen's cards are laid out for
     std::function<void(int)> setShownLosingPlayer;
     std::function<void(int)> setHelpReturnState;     // state the help screen goes to when left
     std::function<void(int)> setCreditsReturnState;  // state the credits screen goes to when left
@@ -31,8 +31,7 @@ struct GameStateHooks {
 class GameStateManager {
 public:
     // Sets requestedState, currentState and previousState to Splash.
-    GameStateManager(EntityManager* entities, SystemManager* systems, EventManager* events,
-                     bool* runningFlag);
+    GameStateManager(EntityManager* entities, SystemManager* systems, EventManager* events, bool* runningFlag);
     virtual ~GameStateManager() = default;
     GameStateManager(const GameStateManager&) = delete;
     GameStateManager& operator=(const GameStateManager&) = delete;
@@ -56,13 +55,13 @@ public:
     EntityManager* entityManager;
     SystemManager* systemManager;
     EventManager* eventManager;
-    GraphicsSystem* graphics = nullptr;  // set during start-up, for the overlay sprite
-    bool wipingIn = false;               // overlay sliding in; old state still current
-    bool wipingOut = false;              // overlay sliding out; new state current
-    float wipeSpeed = 5000.0f;           // world units per second at zoom 1
-    float wipeExtent = 2500.0f;          // overlay size (both axes) at zoom 1
+    GraphicsSystem* graphics = nullptr;      // set during start-up, for the overlay sprite
+    bool wipingIn = false;                   // overlay sliding in; old state still current
+    bool wipingOut = false;                  // overlay sliding out; new state current
+    float wipeSpeed = 5000.0f;               // world units per second at zoom 1
+    float wipeExtent = 2500.0f;              // overlay size (both axes) at zoom 1
     BaseEntity* transitionScreen = nullptr;  // the "Transition Screen" overlay
-    bool* running;                       // the frame loop's flag; entering Quit clears it
+    bool* running;                           // the frame loop's flag; entering Quit clears it
     GameStateHooks hooks;
 
     // Seconds the countdown lasts before the battle starts.

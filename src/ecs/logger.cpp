@@ -44,8 +44,8 @@ void Logger::Close() {
 std::string FormatLogLine(const std::tm& when, const char* format, va_list args) {
     // "[d/m/yyyy h:m] : " with no leading zeros anywhere.
     char prefix[80];
-    std::snprintf(prefix, sizeof prefix, "[%d/%d/%d %d:%d] : ", when.tm_mday, when.tm_mon + 1,
-                  when.tm_year + 1900, when.tm_hour, when.tm_min);
+    std::snprintf(prefix, sizeof prefix, "[%d/%d/%d %d:%d] : ", when.tm_mday, when.tm_mon + 1, when.tm_year + 1900,
+                  when.tm_hour, when.tm_min);
     std::string line = prefix;
 
     for (const char* c = format ? format : ""; *c; ++c) {
@@ -55,23 +55,23 @@ std::string FormatLogLine(const std::tm& when, const char* format, va_list args)
         }
         ++c;
         if (*c == '\0') break;  // a lone '%' ends the line
-        char number[512];  // room for any double in %f form
+        char number[512];       // room for any double in %f form
         switch (*c) {
-        case 'd':
-            std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            line += number;
-            break;
-        case 'f':
-            std::snprintf(number, sizeof number, "%f", va_arg(args, double));
-            line += number;
-            break;
-        case 's': {
-            const char* text = va_arg(args, const char*);
-            line += text ? text : "(null)";
-            break;
-        }
-        default:  // unknown specifiers (and "%%") print nothing, take nothing
-            break;
+            case 'd':
+                std::snprintf(number, sizeof number, "%d", va_arg(args, int));
+                line += number;
+                break;
+            case 'f':
+                std::snprintf(number, sizeof number, "%f", va_arg(args, double));
+                line += number;
+                break;
+            case 's': {
+                const char* text = va_arg(args, const char*);
+                line += text ? text : "(null)";
+                break;
+            }
+            default:  // unknown specifiers (and "%%") print nothing, take nothing
+                break;
         }
     }
     line += '\n';

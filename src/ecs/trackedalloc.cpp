@@ -24,9 +24,13 @@ struct MallocAllocator {
     }
     void deallocate(T* p, std::size_t) noexcept { std::free(p); }
     template <typename U>
-    bool operator==(const MallocAllocator<U>&) const noexcept { return true; }
+    bool operator==(const MallocAllocator<U>&) const noexcept {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const MallocAllocator<U>&) const noexcept { return false; }
+    bool operator!=(const MallocAllocator<U>&) const noexcept {
+        return false;
+    }
 };
 
 using Registry = std::map<const void*, AllocationSite, std::less<const void*>,
@@ -162,16 +166,10 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return AllocateAlignedOrThrow(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return AllocateAlignedOrThrow(size, alignment);
-}
+void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAlignedOrThrow(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAlignedOrThrow(size, alignment); }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     try {
         return AllocateAlignedOrThrow(size, alignment);

@@ -49,7 +49,6 @@ T* ConstructTracked(void* block, Args&&... args) {
 
 // TRACKED_NEW(Type, constructor arguments...): the one way game objects are
 // created. Released with plain `delete`.
-#define TRACKED_NEW(Type, ...) \
-    ConstructTracked<Type>(TrackedAlloc(sizeof(Type), __FILE__, __LINE__), ##__VA_ARGS__)
+#define TRACKED_NEW(Type, ...) ConstructTracked<Type>(TrackedAlloc(sizeof(Type), __FILE__, __LINE__), ##__VA_ARGS__)
 
 #define TRACKED_TEXT(text) TrackedCopyText((text), __FILE__, __LINE__)

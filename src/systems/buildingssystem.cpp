@@ -61,10 +61,10 @@ void BuildingsSystem::Update(float /*dt*/) {
 }
 
 void BuildingsSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
-    const bool firstIsBuilding = event.first && !event.first->groups.empty() &&
-                                 event.first->groups[0] == CollisionGroup::Building;
-    const bool secondIsBuilding = event.second && !event.second->groups.empty() &&
-                                  event.second->groups[0] == CollisionGroup::Building;
+    const bool firstIsBuilding =
+        event.first && !event.first->groups.empty() && event.first->groups[0] == CollisionGroup::Building;
+    const bool secondIsBuilding =
+        event.second && !event.second->groups.empty() && event.second->groups[0] == CollisionGroup::Building;
     if (firstIsBuilding || secondIsBuilding) --standing;
 }
 

@@ -39,7 +39,7 @@ public:
     static constexpr float kGridStepY = 45.0f;
     static constexpr int kBuildingLayer = 9;
 
-    GraphicsSystem* graphics;  // texture lookup and attachment; not owned
+    GraphicsSystem* graphics;            // texture lookup and attachment; not owned
     std::vector<BaseEntity*> buildings;  // placed by the last layout
     std::vector<MKVec2> usedSlots;       // grid points taken by the last layout
     std::vector<MKVec2> gridSlots;       // every grid point, column by column

@@ -31,8 +31,7 @@ constexpr unsigned kToggleZoomKey = PLAT_VK_V;
 
 }  // namespace
 
-CameraSystem::CameraSystem(GraphicsSystem* graphicsSystem)
-    : graphics(graphicsSystem), shake(TRACKED_NEW(Shake)) {
+CameraSystem::CameraSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem), shake(TRACKED_NEW(Shake)) {
     if (shake) shake->angle = GameRand() % 360;
 }
 
@@ -168,12 +167,18 @@ void CameraSystem::ShiftWrapAndCull(const CameraComponent& camera, float shiftX,
         const bool building = owner->kind == EntityKind::StaticObject;
         if (building || owner->kind == EntityKind::Background) {
             bool wrappedX = true, wrappedY = true;
-            if (p.x < -kWrapHalfWidth) p.x += 2.0f * kWrapHalfWidth;
-            else if (p.x > kWrapHalfWidth) p.x -= 2.0f * kWrapHalfWidth;
-            else wrappedX = false;
-            if (p.y < -kWrapHalfHeight) p.y += 2.0f * kWrapHalfHeight;
-            else if (p.y > kWrapHalfHeight) p.y -= 2.0f * kWrapHalfHeight;
-            else wrappedY = false;
+            if (p.x < -kWrapHalfWidth)
+                p.x += 2.0f * kWrapHalfWidth;
+            else if (p.x > kWrapHalfWidth)
+                p.x -= 2.0f * kWrapHalfWidth;
+            else
+                wrappedX = false;
+            if (p.y < -kWrapHalfHeight)
+                p.y += 2.0f * kWrapHalfHeight;
+            else if (p.y > kWrapHalfHeight)
+                p.y -= 2.0f * kWrapHalfHeight;
+            else
+                wrappedY = false;
             if (building && wrappedX) RerollBuilding(*t);
             if (building && wrappedY) RerollBuilding(*t);
         }
@@ -182,8 +187,8 @@ void CameraSystem::ShiftWrapAndCull(const CameraComponent& camera, float shiftX,
         if (!owner->active) return;
         const float hx = t->scale.x * t->scaleMultiplier.x * 0.5f;
         const float hy = t->scale.y * t->scaleMultiplier.y * 0.5f;
-        const bool offScreen = p.x - hx > centre.x + w || p.y - hy > centre.y + h || p.x + hx < centre.x - w ||
-                               p.y + hy < centre.y - h;
+        const bool offScreen =
+            p.x - hx > centre.x + w || p.y - hy > centre.y + h || p.x + hx < centre.x - w || p.y + hy < centre.y - h;
         if (BaseComponent* collision = owner->GetComponent(ComponentKind::Collision)) collision->active = !offScreen;
         if (BaseComponent* draw = owner->GetComponent(ComponentKind::Draw)) draw->active = !offScreen;
     });

@@ -62,8 +62,7 @@ void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
     }
     if (e.type == BasicSprite && (e.columns > 1 || e.rows > 1)) {
         auto* animation = entity->GetComponent<AnimationComponent>();
-        animation->clips.push_back(
-            AnimationClip{e.texture, e.columns, e.rows, 0, e.columns * e.rows, 0, 0.0f, 1.0f});
+        animation->clips.push_back(AnimationClip{e.texture, e.columns, e.rows, 0, e.columns * e.rows, 0, 0.0f, 1.0f});
         animation->currentClip = 0;
         animation->playing = true;
     }

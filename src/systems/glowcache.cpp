@@ -36,7 +36,8 @@ int Wrap(int i, int n) {
 bool GlowCache::Key::operator==(const Key& o) const {
     return texture == o.texture && name == o.name && offsetU == o.offsetU && offsetV == o.offsetV &&
            halfWidth == o.halfWidth && halfHeight == o.halfHeight && uExtent == o.uExtent && vExtent == o.vExtent &&
-           spread == o.spread && red == o.red && green == o.green && blue == o.blue && radius == o.radius && angle == o.angle && scaleX == o.scaleX && scaleY == o.scaleY;
+           spread == o.spread && red == o.red && green == o.green && blue == o.blue && radius == o.radius &&
+           angle == o.angle && scaleX == o.scaleX && scaleY == o.scaleY;
 }
 
 std::size_t GlowCache::KeyHash::operator()(const Key& k) const {
@@ -86,8 +87,7 @@ MKGfxVertexList* GlowCache::UnitQuad() {
 void GlowCache::BeginFrame() {
     ++frame;
     builtThisFrame = 0;
-    budgetEnd = std::chrono::steady_clock::now() +
-                std::chrono::microseconds(static_cast<long>(buildBudgetMs * 1000.0));
+    budgetEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(buildBudgetMs * 1000.0));
     if (bytes <= memoryCap) return;
     // Least recently used first, down to three quarters of the cap.
     std::vector<std::pair<long, Key>> order;
@@ -135,7 +135,7 @@ const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset
     if (!(px > 1e-4f)) return nullptr;
     const float phi = std::atan2(a10, a00);
     const float c = std::cos(phi), s = std::sin(phi);
-    const float py = -a01 * s + a11 * c;      // along the turned y axis (signed: mirrored or not)
+    const float py = -a01 * s + a11 * c;  // along the turned y axis (signed: mirrored or not)
     const float shear = a01 * c + a11 * s;
     if (!(std::fabs(py) > 1e-4f) || std::fabs(shear) > 1e-3f * std::max(px, std::fabs(py))) return nullptr;
 

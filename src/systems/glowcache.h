@@ -60,16 +60,16 @@ public:
     // frame's building time is used up (a sum is always built when none was
     // built yet this frame). Each copy's colour is clamped to white before it
     // is added, so a colour brighter than white is part of the sum.
-    const GlowSum* Find(const MKGfxTexture* texture, MKVec2 textureOffset, const QuadShape& quad,
-                        const MKMtx33& world, int radius, float spread, const float colour[3]);
+    const GlowSum* Find(const MKGfxTexture* texture, MKVec2 textureOffset, const QuadShape& quad, const MKMtx33& world,
+                        int radius, float spread, const float colour[3]);
     // The quad (-0.5 .. 0.5, texture 0 .. 1) every glow sum is drawn on.
     MKGfxVertexList* UnitQuad();
     // Drops every sum and every picture read so far.
     void Clear();
 
     // Tuning and statistics.
-    double buildBudgetMs = 3.0;                        // CPU time per frame for new sums
-    std::size_t memoryCap = 64u * 1024u * 1024u;       // bytes of sum textures kept
+    double buildBudgetMs = 3.0;                   // CPU time per frame for new sums
+    std::size_t memoryCap = 64u * 1024u * 1024u;  // bytes of sum textures kept
     int builtThisFrame = 0;
     long builtTotal = 0;
     std::size_t bytes = 0;

@@ -119,37 +119,99 @@ const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
 // generators draw each at this size, and the asset check holds the files to
 // it), in catalogue order. A button whose picture did not load keeps this size.
 const PictureSize kPictureSizes[kTextureCatalogueSize] = {
-    {"P1SpeedVormHead", 256, 128},     {"P1FlipVormHead", 256, 128},      {"P1ShootVormHead", 256, 128},
-    {"P2SpeedVormHead", 256, 128},     {"P2FlipVormHead", 256, 128},      {"P2ShootVormHead", 256, 128},
-    {"P1SpeedVormBody", 112, 112},     {"P1FlipVormBody", 112, 112},      {"P1ShootVormBody", 112, 112},
-    {"P2SpeedVormBody", 112, 112},     {"P2FlipVormBody", 112, 112},      {"P2ShootVormBody", 112, 112},
-    {"P1SpeedVormTail", 112, 112},     {"P1FlipVormTail", 112, 112},      {"P1ShootVormTail", 112, 112},
-    {"P2SpeedVormTail", 112, 112},     {"P2FlipVormTail", 112, 112},      {"P2ShootVormTail", 112, 112},
-    {"Background01", 1920, 1080},      {"Building01", 72, 40},            {"Building02", 72, 40},
-    {"Building03", 72, 40},            {"Building04", 72, 40},            {"Destroyed01", 72, 40},
-    {"Trail", 16, 16},                 {"Rock", 24, 24},                  {"Rocks", 96, 168},
-    {"ExplosionParticle", 320, 64},    {"VoidParticle", 320, 64},         {"SparkParticle", 160, 32},
-    {"SparkParticleWhite", 160, 32},   {"HitParticle", 256, 64},          {"Moon", 480, 480},
-    {"WinSprite", 640, 640},           {"LoseSprite", 640, 640},          {"GrowthBarFill", 960, 28},
-    {"LeftBar", 960, 28},              {"SmallLeftBar", 960, 64},         {"RightBar", 960, 28},
-    {"SmallRightBar", 960, 64},        {"HUD", 1120, 150},                {"LifeR1", 1120, 150},
-    {"LifeR2", 1120, 150},             {"LifeR3", 1120, 150},             {"LifeL1", 1120, 150},
-    {"LifeL2", 1120, 150},             {"LifeL3", 1120, 150},             {"UIGame_Paused", 900, 220},
-    {"Countdown", 1440, 360},          {"UIHelpMenu", 1500, 800},         {"PowerUpIconDamage", 256, 256},
-    {"PowerUpIconHealth", 256, 256},   {"PowerUpIconInvul", 256, 256},    {"PowerUpIconSpeed", 256, 256},
-    {"PowerUpIcon", 256, 256},         {"PowerUpTextStar", 320, 96},      {"PowerUpTextHealth", 320, 96},
-    {"PowerUpTextBoost", 320, 96},     {"MouseCollider", 8, 8},           {"UIBack", 440, 84},
-    {"UIBack_Hover", 440, 84},         {"UIBack_Click", 440, 84},         {"MainMenuLogo", 900, 420},
-    {"TransitionBack", 1920, 1080},    {"Credits-Background", 1500, 800}, {"Confirm-Idle", 320, 110},
-    {"Confirm-Hover", 320, 110},       {"Down-Idle", 120, 120},           {"Down-Hover", 120, 120},
-    {"Down-Click", 120, 120},          {"Up-Idle", 120, 120},             {"Up-Hover", 120, 120},
-    {"Up-Click", 120, 120},            {"Select-Banner", 1100, 180},      {"P1TurnTut", 220, 90},
-    {"P2TurnTut", 220, 90},            {"P1AccelTut", 220, 90},           {"P2AccelTut", 220, 90},
-    {"P1SpecialTut", 220, 90},         {"P2SpecialTut", 220, 90},         {"PortraitSpeed", 400, 400},
-    {"PortraitShoot", 400, 400},       {"PortraitFlip", 400, 400},        {"PortraitTeam", 400, 400},
-    {"HalvardSquareLogo", 400, 400},   {"HalvardLogo", 1000, 500},        {"FmodLogo", 400, 400},
-    {"TeamLogo", 1000, 500},           {"FMODLogoSplash", 1000, 500},     {"ConfirmationLogo", 900, 300},
-    {"P1TurnPadTut", 220, 90},         {"P2TurnPadTut", 220, 90},         {"P1SpecialPadTut", 220, 90},
+    {"P1SpeedVormHead", 256, 128},
+    {"P1FlipVormHead", 256, 128},
+    {"P1ShootVormHead", 256, 128},
+    {"P2SpeedVormHead", 256, 128},
+    {"P2FlipVormHead", 256, 128},
+    {"P2ShootVormHead", 256, 128},
+    {"P1SpeedVormBody", 112, 112},
+    {"P1FlipVormBody", 112, 112},
+    {"P1ShootVormBody", 112, 112},
+    {"P2SpeedVormBody", 112, 112},
+    {"P2FlipVormBody", 112, 112},
+    {"P2ShootVormBody", 112, 112},
+    {"P1SpeedVormTail", 112, 112},
+    {"P1FlipVormTail", 112, 112},
+    {"P1ShootVormTail", 112, 112},
+    {"P2SpeedVormTail", 112, 112},
+    {"P2FlipVormTail", 112, 112},
+    {"P2ShootVormTail", 112, 112},
+    {"Background01", 1920, 1080},
+    {"Building01", 72, 40},
+    {"Building02", 72, 40},
+    {"Building03", 72, 40},
+    {"Building04", 72, 40},
+    {"Destroyed01", 72, 40},
+    {"Trail", 16, 16},
+    {"Rock", 24, 24},
+    {"Rocks", 96, 168},
+    {"ExplosionParticle", 320, 64},
+    {"VoidParticle", 320, 64},
+    {"SparkParticle", 160, 32},
+    {"SparkParticleWhite", 160, 32},
+    {"HitParticle", 256, 64},
+    {"Moon", 480, 480},
+    {"WinSprite", 640, 640},
+    {"LoseSprite", 640, 640},
+    {"GrowthBarFill", 960, 28},
+    {"LeftBar", 960, 28},
+    {"SmallLeftBar", 960, 64},
+    {"RightBar", 960, 28},
+    {"SmallRightBar", 960, 64},
+    {"HUD", 1120, 150},
+    {"LifeR1", 1120, 150},
+    {"LifeR2", 1120, 150},
+    {"LifeR3", 1120, 150},
+    {"LifeL1", 1120, 150},
+    {"LifeL2", 1120, 150},
+    {"LifeL3", 1120, 150},
+    {"UIGame_Paused", 900, 220},
+    {"Countdown", 1440, 360},
+    {"UIHelpMenu", 1500, 800},
+    {"PowerUpIconDamage", 256, 256},
+    {"PowerUpIconHealth", 256, 256},
+    {"PowerUpIconInvul", 256, 256},
+    {"PowerUpIconSpeed", 256, 256},
+    {"PowerUpIcon", 256, 256},
+    {"PowerUpTextStar", 320, 96},
+    {"PowerUpTextHealth", 320, 96},
+    {"PowerUpTextBoost", 320, 96},
+    {"MouseCollider", 8, 8},
+    {"UIBack", 440, 84},
+    {"UIBack_Hover", 440, 84},
+    {"UIBack_Click", 440, 84},
+    {"MainMenuLogo", 900, 420},
+    {"TransitionBack", 1920, 1080},
+    {"Credits-Background", 1500, 800},
+    {"Confirm-Idle", 320, 110},
+    {"Confirm-Hover", 320, 110},
+    {"Down-Idle", 120, 120},
+    {"Down-Hover", 120, 120},
+    {"Down-Click", 120, 120},
+    {"Up-Idle", 120, 120},
+    {"Up-Hover", 120, 120},
+    {"Up-Click", 120, 120},
+    {"Select-Banner", 1100, 180},
+    {"P1TurnTut", 220, 90},
+    {"P2TurnTut", 220, 90},
+    {"P1AccelTut", 220, 90},
+    {"P2AccelTut", 220, 90},
+    {"P1SpecialTut", 220, 90},
+    {"P2SpecialTut", 220, 90},
+    {"PortraitSpeed", 400, 400},
+    {"PortraitShoot", 400, 400},
+    {"PortraitFlip", 400, 400},
+    {"PortraitTeam", 400, 400},
+    {"HalvardSquareLogo", 400, 400},
+    {"HalvardLogo", 1000, 500},
+    {"FmodLogo", 400, 400},
+    {"TeamLogo", 1000, 500},
+    {"FMODLogoSplash", 1000, 500},
+    {"ConfirmationLogo", 900, 300},
+    {"P1TurnPadTut", 220, 90},
+    {"P2TurnPadTut", 220, 90},
+    {"P1SpecialPadTut", 220, 90},
     {"P2SpecialPadTut", 220, 90},
 };
 
@@ -236,11 +298,9 @@ MKGfxTexture* GraphicsSystem::GetTexture(const char* key) const {
     return found == textureCatalogue.end() ? nullptr : found->second;
 }
 
-void GraphicsSystem::AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth,
-                                   float pixelHeight, float r, float g, float b, float a, int columns,
-                                   int rows) {
-    AttachQuad(draw, texture, texture ? texture->fileName : "", pixelWidth, pixelHeight, r, g, b, a, columns,
-               rows);
+void GraphicsSystem::AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth, float pixelHeight,
+                                   float r, float g, float b, float a, int columns, int rows) {
+    AttachQuad(draw, texture, texture ? texture->fileName : "", pixelWidth, pixelHeight, r, g, b, a, columns, rows);
 }
 
 MKGfxTexture* GraphicsSystem::AttachMissingPicture(DrawComponent* draw, const char* key, int columns, int rows) {
@@ -257,9 +317,8 @@ MKGfxTexture* GraphicsSystem::AttachMissingPicture(DrawComponent* draw, const ch
     return missingPicture;
 }
 
-void GraphicsSystem::AttachQuad(DrawComponent* draw, MKGfxTexture* texture, const std::string& file,
-                                float pixelWidth, float pixelHeight, float r, float g, float b, float a,
-                                int columns, int rows) {
+void GraphicsSystem::AttachQuad(DrawComponent* draw, MKGfxTexture* texture, const std::string& file, float pixelWidth,
+                                float pixelHeight, float r, float g, float b, float a, int columns, int rows) {
     if (!draw) return;
     const float frameW = pixelWidth / static_cast<float>(columns);
     const float frameH = pixelHeight / static_cast<float>(rows);
@@ -295,8 +354,8 @@ void GraphicsSystem::AttachQuad(DrawComponent* draw, MKGfxTexture* texture, cons
     draw->color = Color4{r, g, b, a};
 }
 
-void GraphicsSystem::AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b,
-                                        float a, int columns, int rows) {
+void GraphicsSystem::AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b, float a,
+                                        int columns, int rows) {
     MKGfxTexture* texture = GetTexture(key);
     if (!texture) return;
     // The picture's own size, as decoded when it was loaded.
@@ -459,8 +518,7 @@ void GraphicsSystem::Render() {
             const MKGfxTexture* boundTexture = nullptr;
             MKVec2 boundOffset{0.0f, 0.0f};
             for (DrawComponent* draw : layers[n]) {
-                if (!draw->owner || !draw->owner->active || !draw->active || !draw->transform || !draw->mesh)
-                    continue;
+                if (!draw->owner || !draw->owner->active || !draw->active || !draw->transform || !draw->mesh) continue;
                 ++lastFrame.sprites;
                 DrawSprite(draw, boundTexture, boundOffset);
             }
@@ -571,8 +629,8 @@ void GraphicsSystem::CollectFrame() {
             // A black tint on an opaque picture leaves black at the tint's
             // alpha, whatever the picture: the colour program draws the same
             // without reading a texel (the quad's vertex colours are white).
-            sprite.dark = texture && texture->opaque && draw->color.r == 0.0f && draw->color.g == 0.0f &&
-                          draw->color.b == 0.0f;
+            sprite.dark =
+                texture && texture->opaque && draw->color.r == 0.0f && draw->color.g == 0.0f && draw->color.b == 0.0f;
             // Coordinates that never pass 1 need no folding back.
             sprite.plain = texture && offset.x + q.uExtent <= 1.0f && offset.y + q.vExtent <= 1.0f;
             if (texture && !sprite.opaque && q.uExtent == 1.0f && q.vExtent == 1.0f && offset.x == 0.0f &&
@@ -747,7 +805,8 @@ void GraphicsSystem::DrawFrame() {
         if (sprite.pixelAligned) ++lastFrame.aligned;
         // Texel centres on pixel centres: linear filtering reads one texel,
         // the nearest one, and the cheaper filter gives the same pixels.
-        bind(draw->texture, draw->textureOffset, sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR);
+        bind(draw->texture, draw->textureOffset,
+             sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR);
         MKGfxSetTransform(draw->worldMatrix);
         if (sprite.trimmed) ++lastFrame.trimmed;
         DrawShown(sprite);
@@ -784,4 +843,3 @@ void GraphicsSystem::DrawFrame() {
         MKGfxMeshDraw(glowCache.UnitQuad(), MK_MESH_DRAW_TRIANGLES);
     }
 }
-

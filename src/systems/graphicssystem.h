@@ -58,8 +58,8 @@ public:
     // columns x rows sheet (shared by every sprite of that texture file) and
     // the colour, and multiplies its transform's scale by the frame's larger
     // side in pixels. Attach a draw component once.
-    void AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth, float pixelHeight,
-                       float r, float g, float b, float a, int columns, int rows);
+    void AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth, float pixelHeight, float r,
+                       float g, float b, float a, int columns, int rows);
     // For a picture that did not load: a quad of the size the art draws the
     // catalogue picture `key` at, in a plain light stand-in picture (which it
     // returns), so a button keeps its hit box and its text shows. An unknown
@@ -67,8 +67,8 @@ public:
     MKGfxTexture* AttachMissingPicture(DrawComponent* draw, const char* key, int columns, int rows);
     // AttachTexture with the catalogue texture `key`, sized from its PNG
     // header. An unknown key changes nothing.
-    void AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b, float a,
-                            int columns, int rows);
+    void AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b, float a, int columns,
+                            int rows);
 
     // The first camera component (active or not), or null when there is none.
     CameraComponent* FindCamera() const;
@@ -112,7 +112,7 @@ public:
     std::map<std::string, MKGfxTexture*> textureCatalogue;  // owned textures; null for a failed load
     std::map<std::string, MKGfxVertexList*> meshCache;      // owned quads by texture file name
     unsigned textFont = 0;
-    MKGfxTexture* missingPicture = nullptr;  // owned stand-in for buttons whose picture did not load
+    MKGfxTexture* missingPicture = nullptr;           // owned stand-in for buttons whose picture did not load
     std::vector<std::vector<DrawComponent*>> layers;  // layers[n]: draw components of layer n
 
 private:

@@ -15,11 +15,11 @@ const MKVec2 kStrip{0.5f, 0.083f};
 // The "R" pieces belong to player 1 (index 0), the "L" pieces to player 2;
 // the pictures carry the layout, so every piece shares one centre.
 const ScreenElement kHud[] = {
-    {BasicSprite, "LBar", "LeftBar", kStrip},       {BasicSprite, "sLBar", "SmallLeftBar", kStrip},
-    {BasicSprite, "RBar", "RightBar", kStrip},      {BasicSprite, "sRBar", "SmallRightBar", kStrip},
-    {BasicSprite, "Display", "HUD", kStrip},        {BasicSprite, "RL1", "LifeR1", kStrip},
-    {BasicSprite, "RL2", "LifeR2", kStrip},         {BasicSprite, "RL3", "LifeR3", kStrip},
-    {BasicSprite, "LL1", "LifeL1", kStrip},         {BasicSprite, "LL2", "LifeL2", kStrip},
+    {BasicSprite, "LBar", "LeftBar", kStrip},  {BasicSprite, "sLBar", "SmallLeftBar", kStrip},
+    {BasicSprite, "RBar", "RightBar", kStrip}, {BasicSprite, "sRBar", "SmallRightBar", kStrip},
+    {BasicSprite, "Display", "HUD", kStrip},   {BasicSprite, "RL1", "LifeR1", kStrip},
+    {BasicSprite, "RL2", "LifeR2", kStrip},    {BasicSprite, "RL3", "LifeR3", kStrip},
+    {BasicSprite, "LL1", "LifeL1", kStrip},    {BasicSprite, "LL2", "LifeL2", kStrip},
     {BasicSprite, "LL3", "LifeL3", kStrip},
 };
 

@@ -26,8 +26,10 @@ void InputSystem::Update(float) {
         MKInputGetCursorPosition(&cursorX, &cursorY);
         const float s = 1.0f / zoom;
         transform->scaleMultiplier = MKVec2{s, s};
-        transform->position.x = (static_cast<float>(cursorX) - halfWindowWidth) / zoom - translation.x + kHotSpotOffsetX;
-        transform->position.y = (halfWindowHeight - static_cast<float>(cursorY)) / zoom - translation.y + kHotSpotOffsetY;
+        transform->position.x =
+            (static_cast<float>(cursorX) - halfWindowWidth) / zoom - translation.x + kHotSpotOffsetX;
+        transform->position.y =
+            (halfWindowHeight - static_cast<float>(cursorY)) / zoom - translation.y + kHotSpotOffsetY;
     }
 
     // The pads drive the menus beside the mouse, on the real step (the pause

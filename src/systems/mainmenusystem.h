@@ -23,9 +23,9 @@ public:
     // nearly died out, then push towards zoom 1.5, then back to 1.0.
     static void SwingZoom(CameraComponent& camera, float dt);
 
-    static constexpr float kZoomHold = 1.5f;    // seconds between swings
-    static constexpr float kZoomPush = 0.05f;   // velocity change per second
-    static constexpr float kZoomIn = 1.5f;      // turn back at this zoom...
-    static constexpr float kZoomOut = 1.0f;     // ...and at this one
+    static constexpr float kZoomHold = 1.5f;   // seconds between swings
+    static constexpr float kZoomPush = 0.05f;  // velocity change per second
+    static constexpr float kZoomIn = 1.5f;     // turn back at this zoom...
+    static constexpr float kZoomOut = 1.0f;    // ...and at this one
     static constexpr float kRestVelocity = 0.02f;
 };

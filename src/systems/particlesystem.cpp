@@ -27,16 +27,16 @@ const Color4 kTrailColors[2] = {{0.0f, 0.0f, 0.45f, 1.0f}, {0.5f, 0.0f, 0.1f, 1.
 // setters below, so that each value says which field it is.
 struct Preset {
     const char* texture = nullptr;
-    int columns = 1, rows = 1;       // frames of the sprite sheet
-    float frameDuration = 0.0f;      // seconds per frame
-    int startFrameRange = 0;         // particles start on a random frame below this (0: frame 0)
+    int columns = 1, rows = 1;   // frames of the sprite sheet
+    float frameDuration = 0.0f;  // seconds per frame
+    int startFrameRange = 0;     // particles start on a random frame below this (0: frame 0)
     int layer = 0;
     float scaleX = 1.0f, scaleY = 1.0f;
-    bool burst = false;              // all at once...
-    int burstCount = 0;              // ...this many (or this many per interval)
-    float emitInterval = 0.0f;       // seconds between emissions
-    float lifetime = 0.0f;           // of the spawner
-    float speed = 0.0f;              // of each particle
+    bool burst = false;         // all at once...
+    int burstCount = 0;         // ...this many (or this many per interval)
+    float emitInterval = 0.0f;  // seconds between emissions
+    float lifetime = 0.0f;      // of the spawner
+    float speed = 0.0f;         // of each particle
     float particleLifetime = 0.0f;
     float rotationSpread = 0.0f;
     bool useOwnTransform = false;
@@ -77,32 +77,71 @@ struct Preset {
 constexpr Preset kPresets[] = {
     {},
     // 1 rock burst: rubble of a knocked-down building
-    Preset{}.Sheet("Rocks", 4, 7, 10.0f).RandomStartFrame(28).Layer(6).Scale(1.7f, 1.7f).Burst(10)
-        .Particles(50.0f, 2.0f).RandomRotation(kTwoPi).OwnTransform().Fades(),
+    Preset{}
+        .Sheet("Rocks", 4, 7, 10.0f)
+        .RandomStartFrame(28)
+        .Layer(6)
+        .Scale(1.7f, 1.7f)
+        .Burst(10)
+        .Particles(50.0f, 2.0f)
+        .RandomRotation(kTwoPi)
+        .OwnTransform()
+        .Fades(),
     // 2 trail behind a tail
-    Preset{}.Sheet("Trail", 1, 1, 10.0f).Layer(8).Scale(5.0f, 1.0f).Stream(2, 0.03f, 10000000.0f)
-        .Particles(0.0f, 0.8f).Fades(),
+    Preset{}
+        .Sheet("Trail", 1, 1, 10.0f)
+        .Layer(8)
+        .Scale(5.0f, 1.0f)
+        .Stream(2, 0.03f, 10000000.0f)
+        .Particles(0.0f, 0.8f)
+        .Fades(),
     // 3 small rocks
-    Preset{}.Sheet("Rocks", 4, 7, 0.5f).Layer(3).Scale(0.7f, 0.7f).Burst(10).Particles(50.0f, 2.0f)
-        .RandomRotation(kTwoPi).Fades(),
+    Preset{}
+        .Sheet("Rocks", 4, 7, 0.5f)
+        .Layer(3)
+        .Scale(0.7f, 0.7f)
+        .Burst(10)
+        .Particles(50.0f, 2.0f)
+        .RandomRotation(kTwoPi)
+        .Fades(),
     // 4 single rocks
-    Preset{}.Sheet("Rock", 4, 7, 0.5f).Layer(3).Scale(1.0f, 1.0f).Burst(10).Particles(100.0f, 2.0f)
-        .RandomRotation(kTwoPi).Fades(),
+    Preset{}
+        .Sheet("Rock", 4, 7, 0.5f)
+        .Layer(3)
+        .Scale(1.0f, 1.0f)
+        .Burst(10)
+        .Particles(100.0f, 2.0f)
+        .RandomRotation(kTwoPi)
+        .Fades(),
     // 5 explosion
-    Preset{}.Sheet("ExplosionParticle", 5, 1, 0.1f).Layer(6).Scale(1.7f, 1.7f).Burst(1).Particles(0.1f, 0.5f)
+    Preset{}
+        .Sheet("ExplosionParticle", 5, 1, 0.1f)
+        .Layer(6)
+        .Scale(1.7f, 1.7f)
+        .Burst(1)
+        .Particles(0.1f, 0.5f)
         .OwnTransform(),
     // 6 hit of a ram or a head-on meeting
-    Preset{}.Sheet("HitParticle", 4, 1, 0.08f).Layer(6).Scale(1.7f, 1.7f).Stream(3, 0.05f, 0.3f)
-        .Particles(0.0f, 0.32f).OwnTransform().Fades(),
+    Preset{}
+        .Sheet("HitParticle", 4, 1, 0.08f)
+        .Layer(6)
+        .Scale(1.7f, 1.7f)
+        .Stream(3, 0.05f, 0.3f)
+        .Particles(0.0f, 0.32f)
+        .OwnTransform()
+        .Fades(),
     // 7 spark of a power-up pick-up
-    Preset{}.Sheet("SparkParticleWhite", 5, 1, 0.15f).Layer(6).Scale(12.0f, 12.0f).Stream(1, 0.05f, 0.2f)
-        .Particles(0.0f, 0.75f).Fades(),
+    Preset{}
+        .Sheet("SparkParticleWhite", 5, 1, 0.15f)
+        .Layer(6)
+        .Scale(12.0f, 12.0f)
+        .Stream(1, 0.05f, 0.2f)
+        .Particles(0.0f, 0.75f)
+        .Fades(),
 };
 constexpr int kPresetCount = static_cast<int>(sizeof kPresets / sizeof kPresets[0]);
 
-const Preset* PresetFor(std::uint8_t type) {
-    return type >= 1 && type < kPresetCount ? &kPresets[type] : nullptr;
-}
+const Preset* PresetFor(std::uint8_t type) { return type >= 1 && type < kPresetCount ? &kPresets[type] : nullptr; }
 
 template <typename T>
 T* OwnerComponent(const BaseComponent* component) {
@@ -175,24 +214,19 @@ void ParticleSystem::ApplyPreset(ParticleSpawnerComponent* spawner, std::uint8_t
     spawner->particleScale = MKVec2{preset->scaleX, preset->scaleY};
     spawner->particleFades = preset->fades;
     switch (type) {
-    case EffectRockBurst:
-    case EffectExplosion:
-        spawner->lateralSpread = 0.0f;
-        break;
-    case EffectTrail:
-        spawner->emitDistance = 10.0f;
-        spawner->lateralSpread = 20.0f;
-        spawner->spreadSlots = 2;
-        break;
-    case EffectHit:
-        spawner->spreadSlots = 1;
-        break;
-    case EffectSpark:
-        spawner->particleColor = Color4{0.0f, 0.0f, 0.45f, 0.4f};
-        spawner->lateralAngle = kTwoPi;
-        break;
-    default:
-        break;
+        case EffectRockBurst:
+        case EffectExplosion: spawner->lateralSpread = 0.0f; break;
+        case EffectTrail:
+            spawner->emitDistance = 10.0f;
+            spawner->lateralSpread = 20.0f;
+            spawner->spreadSlots = 2;
+            break;
+        case EffectHit: spawner->spreadSlots = 1; break;
+        case EffectSpark:
+            spawner->particleColor = Color4{0.0f, 0.0f, 0.45f, 0.4f};
+            spawner->lateralAngle = kTwoPi;
+            break;
+        default: break;
     }
 }
 

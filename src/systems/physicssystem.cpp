@@ -98,12 +98,8 @@ void PhysicsSystem::OnEvent(const Events::EV_PLAYER_MOVEMENT_KEY& event) {
     VormHeadComponent* head = p && p->owner ? p->owner->GetComponent<VormHeadComponent>() : nullptr;
     if (!head) return;
     switch (event.direction) {
-        case Forward:
-            p->acceleration = head->acceleration;
-            break;
-        case Brake:
-            p->acceleration = head->acceleration / -3.0f;
-            break;
+        case Forward: p->acceleration = head->acceleration; break;
+        case Brake: p->acceleration = head->acceleration / -3.0f; break;
         case TurnLeft:
         case TurnRight: {
             // Half rate when slow, full rate from maxSpeed up.
@@ -116,7 +112,6 @@ void PhysicsSystem::OnEvent(const Events::EV_PLAYER_MOVEMENT_KEY& event) {
             t->rotation += event.direction == TurnLeft ? turn : -turn;
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }

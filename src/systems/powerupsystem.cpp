@@ -57,16 +57,14 @@ T* Sibling(const BaseComponent* c) {
 
 void SetSqueeze(const VormHeadComponent& vorm, float squeeze) {
     for (BaseEntity* piece : vorm.body)
-        if (auto* follow = Part<FollowComponent>(piece))
-            follow->squeeze = squeeze;
+        if (auto* follow = Part<FollowComponent>(piece)) follow->squeeze = squeeze;
 }
 
 void SetBodyColour(DrawComponent* head, const VormHeadComponent* vorm, const Color4& colour) {
     if (head) head->color = colour;
     if (!vorm) return;
     for (BaseEntity* piece : vorm->body)
-        if (auto* draw = Part<DrawComponent>(piece))
-            draw->color = colour;
+        if (auto* draw = Part<DrawComponent>(piece)) draw->color = colour;
 }
 
 }  // namespace
@@ -89,10 +87,10 @@ std::uint8_t PowerUpSystem::DrawKind() {
 
 const char* PowerUpSystem::IconKey(std::uint8_t kind) {
     switch (kind) {
-    case kSpeed: return "PowerUpIconSpeed";
-    case kStar: return "PowerUpIconInvul";
-    case kHealth: return "PowerUpIconHealth";
-    default: return nullptr;
+        case kSpeed: return "PowerUpIconSpeed";
+        case kStar: return "PowerUpIconInvul";
+        case kHealth: return "PowerUpIconHealth";
+        default: return nullptr;
     }
 }
 
@@ -252,8 +250,10 @@ void PowerUpSystem::StarStep(PowerUpComponent& power, float dt) {
 
 void PowerUpSystem::EffectStep(PowerUpComponent& power, float dt) {
     if (power.timeLeft <= 0.0f) return;
-    if (power.powerUpKind == kSpeed) SpeedStep(power, dt);
-    else if (power.powerUpKind == kStar) StarStep(power, dt);
+    if (power.powerUpKind == kSpeed)
+        SpeedStep(power, dt);
+    else if (power.powerUpKind == kStar)
+        StarStep(power, dt);
     power.timeLeft -= dt;
     if (power.timeLeft <= 0.0f) EndPowerUp(power);
 }

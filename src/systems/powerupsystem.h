@@ -39,12 +39,12 @@ public:
     // Icon texture key of a pickup kind; null for another kind.
     static const char* IconKey(std::uint8_t kind);
 
-    GraphicsSystem* graphics;     // texture lookup; not owned
-    float spawnChance = 0.25f;    // chance that a fallen building drops a pickup
-    float driftFactor = 0.3f;     // pickup speed = destroyer's speed x this
-    float pickupScale = 0.3f;     // pickup scale before its texture is attached
-    float pickupGraceTime = 1.0f; // seconds a new pickup cannot be taken
-    float pickupLifetime = 11.0f; // seconds before an untaken pickup disappears
+    GraphicsSystem* graphics;      // texture lookup; not owned
+    float spawnChance = 0.25f;     // chance that a fallen building drops a pickup
+    float driftFactor = 0.3f;      // pickup speed = destroyer's speed x this
+    float pickupScale = 0.3f;      // pickup scale before its texture is attached
+    float pickupGraceTime = 1.0f;  // seconds a new pickup cannot be taken
+    float pickupLifetime = 11.0f;  // seconds before an untaken pickup disappears
 
     static constexpr float kMinDrift = 50.0f;
     static constexpr float kMaxDrift = 250.0f;

@@ -53,12 +53,12 @@ void SplashScreenSystem::Update(float dt) {
             requestedState = MainMenu;
             return;
         }
-        BaseEntity* logo = entityManager ? entityManager->FindEntity(EntityKind::CanvasBasicSprite, "SplashScreen")
-                                         : nullptr;
+        BaseEntity* logo =
+            entityManager ? entityManager->FindEntity(EntityKind::CanvasBasicSprite, "SplashScreen") : nullptr;
         if (logo && graphics) {
             logo->GetComponent<TransformComponent>()->scale = MKVec2{1.0f, 1.0f};
-            graphics->AttachTextureByKey(logo->GetComponent<DrawComponent>(), kLaterLogos[splashStep - 1], 1.0f,
-                                         1.0f, 1.0f, 1.0f, 1, 1);
+            graphics->AttachTextureByKey(logo->GetComponent<DrawComponent>(), kLaterLogos[splashStep - 1], 1.0f, 1.0f,
+                                         1.0f, 1.0f, 1, 1);
         }
     }
     if (splashStep == 0) return;

@@ -135,15 +135,11 @@ BaseEntity* VormSystem::CreateVorm(float x, float y, float rotation, VormType ty
                 a->playing = true;
                 break;
             }
-            case ComponentKind::Physics:
-                static_cast<PhysicsComponent*>(component)->maxSpeed = kPieceMaxSpeed;
-                break;
+            case ComponentKind::Physics: static_cast<PhysicsComponent*>(component)->maxSpeed = kPieceMaxSpeed; break;
             case ComponentKind::Collision:
                 static_cast<CollisionComponent*>(component)->groups.push_back(CG::HeadGroup(player));
                 break;
-            case ComponentKind::Invulnerable:
-                static_cast<InvulnerableComponent*>(component)->timeLeft = 0.0f;
-                break;
+            case ComponentKind::Invulnerable: static_cast<InvulnerableComponent*>(component)->timeLeft = 0.0f; break;
             case ComponentKind::VormHead: {
                 auto* v = static_cast<VormHeadComponent*>(component);
                 v->lives = lives;
@@ -158,8 +154,7 @@ BaseEntity* VormSystem::CreateVorm(float x, float y, float rotation, VormType ty
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -181,8 +176,7 @@ BaseEntity* VormSystem::CreateTail(BaseEntity* head, const char* tailKey) {
     const MKVec2 size = WorldSize(ahead);
 
     TransformComponent* t = TransformOf(tail);
-    t->position = MKVec2{p->position.x + std::cos(r) * 0.55f * size.x,
-                         p->position.y + std::sin(r) * 0.55f * size.y};
+    t->position = MKVec2{p->position.x + std::cos(r) * 0.55f * size.x, p->position.y + std::sin(r) * 0.55f * size.y};
     t->rotation = std::atan2(t->position.y - p->position.y, t->position.x - p->position.x);
     t->scale = MKVec2{kPieceScale, kPieceScale};
     AttachPieceTexture(tail, tailKey, 1);
@@ -301,9 +295,7 @@ bool PendingDeletion(const EntityManager& entities, const BaseEntity* entity) {
 
 }  // namespace
 
-void VormSystem::RebuildVorms() {
-    Rebuild(false);
-}
+void VormSystem::RebuildVorms() { Rebuild(false); }
 
 void VormSystem::ResetRound() { Rebuild(true); }
 
@@ -339,7 +331,9 @@ void VormSystem::Rebuild(bool clearArena) {
         if (resetBuildings) resetBuildings();
     }
 
-    for (int p = 0; p < 2; ++p) CreateVorm(GameRules::kStartX[p], GameRules::kStartY, GameRules::kStartRotation[p], record.types[p], p, record.lives[p]);
+    for (int p = 0; p < 2; ++p)
+        CreateVorm(GameRules::kStartX[p], GameRules::kStartY, GameRules::kStartRotation[p], record.types[p], p,
+                   record.lives[p]);
 
     if (systemManager)
         if (auto* particles = systemManager->GetSystem<ParticleSystem>("Particles")) particles->ResetTrails();
@@ -438,8 +432,8 @@ void VormSystem::SkillStep(BaseEntity* head, VormHeadComponent& vorm, bool trigg
             break;
         case VormType::Shoot:
             vorm.skillTimer = 0.0f;
-            eventManager->Emit(Events::EV_CREATE_PROJECTILE{transform->rotation, 1400.0f, 0.1f,
-                                                            &transform->position, &physics->velocity, "Moon"});
+            eventManager->Emit(Events::EV_CREATE_PROJECTILE{transform->rotation, 1400.0f, 0.1f, &transform->position,
+                                                            &physics->velocity, "Moon"});
             break;
         case VormType::Flip: {
             eventManager->Emit(Events::EV_SPECIAL_SKILL_FLIP{});

@@ -80,9 +80,9 @@ TEST_F(AudioTest, StartsTheMenuMusicAndKeepsAPausedChannelForEveryOtherSound) {
     EXPECT_TRUE(Sounding(audio->menuMusic));
     EXPECT_FLOAT_EQ(Of(audio->menuMusic).volume, 0.3f);
     EXPECT_TRUE(Of(audio->menuMusic).sound->loop);
-    for (const SoundSlot* slot : {&audio->battleIntro, &audio->starMusic, &audio->healthSound, &audio->springSound,
-                                  &audio->battleLoop, &audio->hitSound, &audio->explosionSound, &audio->boostSound,
-                                  &audio->flipSound}) {
+    for (const SoundSlot* slot :
+         {&audio->battleIntro, &audio->starMusic, &audio->healthSound, &audio->springSound, &audio->battleLoop,
+          &audio->hitSound, &audio->explosionSound, &audio->boostSound, &audio->flipSound}) {
         ASSERT_NE(backend.Find(slot->channel), nullptr);
         EXPECT_TRUE(Of(*slot).paused);
     }
@@ -119,17 +119,13 @@ TEST_F(AudioTest, CollisionPairsChooseTheirSound) {
         int state;
         int explosions, hits;
     } const cases[] = {
-        {Mouse, UIButton, Battle, 0, 0},      // the menu pointer over a button
-        {P1Head, P2Body, Battle, 1, 0},       // rams
-        {P2Head, P1Body, Battle, 1, 0},
-        {P1Head, P2Head, Battle, 1, 0},       // head-on
-        {P2Head, P1Body, Countdown, 1, 0},    // explosions sound in any state
-        {P1Head, Building, Battle, 0, 1},
-        {P2Body, P1Head, Battle, 0, 1},       // the pair is ordered
-        {Projectile, P2Body, Battle, 0, 1},
-        {P1Head, Building, Countdown, 0, 0},  // hits only in the battle
-        {Mouse, UIButton, MainMenu, 0, 0},
-        {P1Head, PowerUp, Pause, 0, 0},
+        {Mouse, UIButton, Battle, 0, 0},                                          // the menu pointer over a button
+        {P1Head, P2Body, Battle, 1, 0},                                           // rams
+        {P2Head, P1Body, Battle, 1, 0},     {P1Head, P2Head, Battle, 1, 0},       // head-on
+        {P2Head, P1Body, Countdown, 1, 0},                                        // explosions sound in any state
+        {P1Head, Building, Battle, 0, 1},   {P2Body, P1Head, Battle, 0, 1},       // the pair is ordered
+        {Projectile, P2Body, Battle, 0, 1}, {P1Head, Building, Countdown, 0, 0},  // hits only in the battle
+        {Mouse, UIButton, MainMenu, 0, 0},  {P1Head, PowerUp, Pause, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "pair " << c.a << "," << c.b << " in state " << c.state);
@@ -306,12 +302,8 @@ TEST_F(AudioTest, ReturningToTheMainMenuFromTheBattleResumesTheMenuMusic) {
         int origin;  // confirmationOrigin
         bool resumes;
     } const cases[] = {
-        {WinScreen, MainMenu, true},
-        {Pause, MainMenu, true},
-        {Confirmation, Pause, true},
-        {Confirmation, MainMenu, false},
-        {Credits, MainMenu, false},
-        {Options, MainMenu, false},
+        {WinScreen, MainMenu, true},     {Pause, MainMenu, true},    {Confirmation, Pause, true},
+        {Confirmation, MainMenu, false}, {Credits, MainMenu, false}, {Options, MainMenu, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "from " << c.from << ", dialog opened from " << c.origin);

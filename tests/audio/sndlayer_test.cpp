@@ -232,9 +232,9 @@ TEST_F(MixerTest, TheGameSoundsLoadIncludingTheMp3Music) {
     ::testing::internal::CaptureStderr();
     {
         AudioSystem audio;
-        for (const SoundSlot* slot : {&audio.menuMusic, &audio.battleIntro, &audio.starMusic, &audio.healthSound,
-                                      &audio.springSound, &audio.battleLoop, &audio.hitSound, &audio.explosionSound,
-                                      &audio.boostSound, &audio.flipSound})
+        for (const SoundSlot* slot :
+             {&audio.menuMusic, &audio.battleIntro, &audio.starMusic, &audio.healthSound, &audio.springSound,
+              &audio.battleLoop, &audio.hitSound, &audio.explosionSound, &audio.boostSound, &audio.flipSound})
             EXPECT_NE(slot->sound, nullptr);
         EXPECT_TRUE(Reaches(audio.menuMusic.channel));
         EXPECT_EQ(Mix_Paused(audio.menuMusic.channel.index), 0);

@@ -33,8 +33,8 @@
 namespace battle {
 
 // Hears the skills and the shots.
-using EventRecorder = ::EventRecorder<Events::EV_SPECIAL_SKILL_BOOST, Events::EV_SPECIAL_SKILL_FLIP,
-                                      Events::EV_CREATE_PROJECTILE>;
+using EventRecorder =
+    ::EventRecorder<Events::EV_SPECIAL_SKILL_BOOST, Events::EV_SPECIAL_SKILL_FLIP, Events::EV_CREATE_PROJECTILE>;
 
 class BattleWorld : public ::testing::Test {
 protected:

@@ -53,18 +53,18 @@ TEST_F(PlayerControls, APlayerSideReadsItsKeys) {
     EXPECT_EQ(GetController(1), Controller::Player);
 
     struct Case {
-        bool left, right, skill;        // keys of player 2 held in this sample
-        ControlInputs expected;         // what player 2 reads
+        bool left, right, skill;  // keys of player 2 held in this sample
+        ControlInputs expected;   // what player 2 reads
     };
     const Case cases[] = {
         {false, false, false, {false, false, false}},
         {true, false, false, {true, false, false}},
         {false, true, false, {false, true, false}},
-        {true, true, false, {true, true, false}},    // the Vorm system lets left win
-        {false, false, true, {false, false, true}},  // the skill goes down...
-        {false, false, true, {false, false, false}}, // ...held, it is not pressed again
+        {true, true, false, {true, true, false}},     // the Vorm system lets left win
+        {false, false, true, {false, false, true}},   // the skill goes down...
+        {false, false, true, {false, false, false}},  // ...held, it is not pressed again
         {false, false, false, {false, false, false}},
-        {true, false, true, {true, false, true}},    // a fresh press
+        {true, false, true, {true, false, true}},  // a fresh press
     };
     for (const Case& c : cases) {
         Keys(PLAT_VK_LEFT, PLAT_VK_RIGHT, PLAT_VK_RSHIFT, c.left, c.right, c.skill);

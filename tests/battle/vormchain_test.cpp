@@ -98,8 +98,7 @@ TEST_F(VormChain, ASegmentAddedToATailOnlyVormGoesBeforeTheTail) {
     ASSERT_EQ(vorm.body, (std::vector<BaseEntity*>{segment, tail}));
     EXPECT_EQ(Follow(segment).target, &Tf(head));
     EXPECT_EQ(Follow(tail).target, &Tf(segment));
-    EXPECT_EQ(segment->GetComponent<CollisionComponent>()->groups,
-              std::vector<std::uint32_t>{CollisionGroup::P2Body});
+    EXPECT_EQ(segment->GetComponent<CollisionComponent>()->groups, std::vector<std::uint32_t>{CollisionGroup::P2Body});
 }
 
 TEST_F(VormChain, TenBuildingsGrowOneSegmentAndRaiseTheThreshold) {

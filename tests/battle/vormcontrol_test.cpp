@@ -71,8 +71,7 @@ TEST_F(VormControl, ShootSkillLaunchesAMoonAtFullSpeedFromAStandingHead) {
     EXPECT_EQ(Phys(moon).speed, 1400.0f);
     EXPECT_EQ(Phys(moon).acceleration, 0.0f);
     EXPECT_EQ(Tf(moon).rotation, 1.0f);
-    EXPECT_EQ(moon->GetComponent<CollisionComponent>()->groups,
-              std::vector<std::uint32_t>{CollisionGroup::Projectile});
+    EXPECT_EQ(moon->GetComponent<CollisionComponent>()->groups, std::vector<std::uint32_t>{CollisionGroup::Projectile});
     // Its position is a copy: the head moving on does not drag it along.
     Tf(heads[0]).position.x += 100.0f;
     EXPECT_EQ(Tf(moon).position.x, 12.0f);
@@ -234,8 +233,7 @@ TEST_F(VormControl, BodyPiecesTrailTheirLeaders) {
         EXPECT_NEAR(distance(t, leader), c.spacing * leader.scale.x, 1e-3f);
         EXPECT_FLOAT_EQ(t.scaleMultiplier.x, c.stretch);
         // Faces away from its leader.
-        EXPECT_NEAR(std::atan2(t.position.y - leader.position.y, t.position.x - leader.position.x), t.rotation,
-                    1e-4f);
+        EXPECT_NEAR(std::atan2(t.position.y - leader.position.y, t.position.x - leader.position.x), t.rotation, 1e-4f);
     }
     // The first piece sits behind the head, which faces +x.
     EXPECT_LT(Tf(body[0]).position.x, h.position.x);

@@ -109,13 +109,12 @@ const Case kCases[] = {
     {"edge of view", NearRightEdge(Battle(Vorm({400, 20}, kPi / 2, 12))), ComputerGoal::RamBody, Any},
 };
 
-INSTANTIATE_TEST_SUITE_P(Brain, Situations, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& row) {
-                             std::string name;
-                             for (const char* p = row.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Brain, Situations, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& row) {
+    std::string name;
+    for (const char* p = row.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
 
 TEST(Brain, WithoutABodyItTurnsAwayFromAHeadThatHasOne) {
     // The other head comes straight at it, close, with a long body behind:

@@ -66,8 +66,8 @@ TEST_F(Match, RamsAndHeadOnMeetingsWearAVormDownToTheWinScreen) {
             if (!shotPickup && Shown(EntityKind::PowerUpHolder, "PowerUpHolder"))
                 Shot("pickup_dropped"), shotPickup = true;
         });
-        ASSERT_TRUE(ended) << "two minutes of battle and no life lost; segments left "
-                           << start[0]->body.size() - 1 << " and " << start[1]->body.size() - 1;
+        ASSERT_TRUE(ended) << "two minutes of battle and no life lost; segments left " << start[0]->body.size() - 1
+                           << " and " << start[1]->body.size() - 1;
         ASSERT_TRUE(currentState == EndRound || currentState == WinScreen) << GameStateName(currentState);
 
         // Only a head-on meeting without segments costs a life.

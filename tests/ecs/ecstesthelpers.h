@@ -12,8 +12,7 @@
 // an optional action on each Update.
 class JournalSystem : public BaseSystem {
 public:
-    JournalSystem(std::vector<std::string>* journalOut, const char* label)
-        : journal(journalOut), tag(label) {}
+    JournalSystem(std::vector<std::string>* journalOut, const char* label) : journal(journalOut), tag(label) {}
     ~JournalSystem() override {
         if (journal) journal->push_back(tag + ":destroyed");
     }

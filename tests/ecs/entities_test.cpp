@@ -62,8 +62,7 @@ TEST(EntityKinds, EachKindGetsItsComponentsInOrder) {
         {EntityKind::Particle, {CK::Transform, CK::Draw, CK::Physics, CK::Particle, CK::Animation}},
         {EntityKind::Canvas, {CK::Transform, CK::Canvas}},
         {EntityKind::CanvasButton, {CK::Transform, CK::Draw, CK::Collision, CK::CanvasElement, CK::TextRenderer}},
-        {EntityKind::CanvasBasicSprite,
-         {CK::Transform, CK::Draw, CK::CanvasElement, CK::TextRenderer, CK::Animation}},
+        {EntityKind::CanvasBasicSprite, {CK::Transform, CK::Draw, CK::CanvasElement, CK::TextRenderer, CK::Animation}},
         {EntityKind::CanvasTextLabel, {CK::Transform, CK::CanvasElement, CK::TextRenderer}},
         {EntityKind::Mouse, {CK::Transform, CK::Draw, CK::Collision}},
         {EntityKind::PowerUpHolder,
@@ -187,10 +186,8 @@ TEST(ComponentVisits, SkipInactiveComponentsAndOwnersUnlessUnchecked) {
 
     ComponentManager& components = *entities.componentManager;
     Names checked, byKind, unchecked;
-    components.ForEachComponent<PhysicsComponent>(
-        [&](PhysicsComponent* p) { checked.push_back(p->owner->name); });
-    components.ForEachComponent(ComponentKind::Physics,
-                                [&](BaseComponent* c) { byKind.push_back(c->owner->name); });
+    components.ForEachComponent<PhysicsComponent>([&](PhysicsComponent* p) { checked.push_back(p->owner->name); });
+    components.ForEachComponent(ComponentKind::Physics, [&](BaseComponent* c) { byKind.push_back(c->owner->name); });
     components.ForEachComponentUnchecked<PhysicsComponent>(
         [&](PhysicsComponent* p) { unchecked.push_back(p->owner->name); });
     EXPECT_EQ(checked, Names{"shown"});

@@ -44,8 +44,8 @@ protected:
 
     // One log file per test: ctest runs tests as parallel processes.
     static std::string LogPath() {
-        return ::testing::TempDir() + "frameloop_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        return ::testing::TempDir() + "frameloop_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               ".txt";
     }
     JournalSystem* Add(const char* tag) {
         JournalSystem* system = TRACKED_NEW(JournalSystem, &journal, tag);
@@ -225,14 +225,15 @@ TEST_F(FrameLoop, StartUpRegistersSwitchesOffHidesAndSubscribesInItsOrder) {
         names.push_back(system->name);
         if (!system->active) off.push_back(system->name);
     }
-    EXPECT_EQ(names, (Strings{"Projectile", "Particles", "Vorm", "Follow", "Physics", "Canvas UI", "Collisions",
-                              "Graphics", "Animations", "Camera", "Audio", "Background", "Buildings", "Tint", "Input",
-                              "Main Menu", "Vorm Select", "HUD", "HelpMenu", "Power Up", "Tutorial", "Options",
-                              "PauseMenu", "EndRound", "WinScreen", "CreditsScreen", "SplashScreen",
-                              "ConfirmationScreen"}));
-    EXPECT_EQ(off, (Strings{"Projectile", "Particles", "Vorm", "Physics", "Background", "Buildings", "HUD",
-                            "HelpMenu", "Power Up", "PauseMenu", "EndRound", "WinScreen", "CreditsScreen",
-                            "ConfirmationScreen"}));
+    EXPECT_EQ(names, (Strings{"Projectile",  "Particles",     "Vorm",         "Follow",
+                              "Physics",     "Canvas UI",     "Collisions",   "Graphics",
+                              "Animations",  "Camera",        "Audio",        "Background",
+                              "Buildings",   "Tint",          "Input",        "Main Menu",
+                              "Vorm Select", "HUD",           "HelpMenu",     "Power Up",
+                              "Tutorial",    "Options",       "PauseMenu",    "EndRound",
+                              "WinScreen",   "CreditsScreen", "SplashScreen", "ConfirmationScreen"}));
+    EXPECT_EQ(off, (Strings{"Projectile", "Particles", "Vorm", "Physics", "Background", "Buildings", "HUD", "HelpMenu",
+                            "Power Up", "PauseMenu", "EndRound", "WinScreen", "CreditsScreen", "ConfirmationScreen"}));
 
     Strings shown, hidden;
     for (BaseEntity* canvas = game->entityManager->Head(EntityKind::Canvas); canvas; canvas = canvas->next)

@@ -115,14 +115,15 @@ TEST(StateLog, LogMovesThereOnlyWhenTheWorkingFileCannotBeOpened) {
     struct Case {
         const char* name;
         std::string path, fallback;
-        bool staleFallback;     // the fallback file exists from an earlier run
+        bool staleFallback;        // the fallback file exists from an earlier run
         std::string expectedFile;  // "" = no file opens
     };
     const Case cases[] = {
         {"working folder writable", root + "/work/log.txt", root + "/s1/vorms/log.txt", false, root + "/work/log.txt"},
         {"read-only: state folder made", unwritable, root + "/s2/deep/vorms/log.txt", false,
          root + "/s2/deep/vorms/log.txt"},
-        {"read-only: old state log truncated", unwritable, root + "/s3/vorms/log.txt", true, root + "/s3/vorms/log.txt"},
+        {"read-only: old state log truncated", unwritable, root + "/s3/vorms/log.txt", true,
+         root + "/s3/vorms/log.txt"},
         {"neither opens", unwritable, root + "/a-file/vorms/log.txt", false, ""},
         {"no state folder known", unwritable, "", false, ""},
     };
@@ -153,7 +154,7 @@ TEST(StateLog, LogMovesThereOnlyWhenTheWorkingFileCannotBeOpened) {
             EXPECT_FALSE(fs::exists(c.fallback)) << "nothing written outside the working folder";
         }
         if (moved && !c.staleFallback) {
-            struct stat info{};
+            struct stat info {};
             ASSERT_EQ(stat(fs::path(c.fallback).parent_path().c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0700u) << "the state folder is private";
         }

@@ -20,8 +20,8 @@ class Systems : public ::testing::Test {
 protected:
     void SetUp() override {
         // One file per test: ctest runs tests as parallel processes.
-        logPath = ::testing::TempDir() + "systems_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        logPath = ::testing::TempDir() + "systems_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                  ".txt";
         log = std::make_unique<Logger>(logPath.c_str());
         manager = std::make_unique<SystemManager>(log.get());
         manager->entityManager = &entities;

@@ -11,36 +11,36 @@
 using WindowIcon = KitWindowTest;
 
 TEST_F(WindowIcon, SetFromAPictureOrLeftOutWithOneLine) {
-  // The icon the game itself sets, rendered with the other pictures (the
-  // tests run from bin/, beside the build's Resources folder).
-  const std::string good = "../Resources/Icons/vorms-128.png";
-  if (access(good.c_str(), R_OK) != 0) GTEST_SKIP() << "no rendered icon at " << good;
-  const std::string dir = ::testing::TempDir();
-  const std::string broken = dir + "vorms_icon_broken.png";
-  std::ofstream(broken) << "not a picture";
+    // The icon the game itself sets, rendered with the other pictures (the
+    // tests run from bin/, beside the build's Resources folder).
+    const std::string good = "../Resources/Icons/vorms-128.png";
+    if (access(good.c_str(), R_OK) != 0) GTEST_SKIP() << "no rendered icon at " << good;
+    const std::string dir = ::testing::TempDir();
+    const std::string broken = dir + "vorms_icon_broken.png";
+    std::ofstream(broken) << "not a picture";
 
-  const struct {
-    const char* what;
-    std::string path;
-    int result;
-  } cases[] = {
-      {"the game's icon", good, 1},
-      {"a missing file", dir + "vorms_icon_missing.png", 0},
-      {"a file that is no picture", broken, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    const struct {
+        const char* what;
+        std::string path;
+        int result;
+    } cases[] = {
+        {"the game's icon", good, 1},
+        {"a missing file", dir + "vorms_icon_missing.png", 0},
+        {"a file that is no picture", broken, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStdout();
+        const int result = MKSysSetWindowIcon(c.path.c_str());
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, c.result);
+        if (c.result)
+            EXPECT_EQ(out, "");
+        else
+            EXPECT_EQ(out, "Window icon: " + c.path + " did not load; the window has no icon\n");
+    }
     ::testing::internal::CaptureStdout();
-    const int result = MKSysSetWindowIcon(c.path.c_str());
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result, c.result);
-    if (c.result)
-      EXPECT_EQ(out, "");
-    else
-      EXPECT_EQ(out, "Window icon: " + c.path + " did not load; the window has no icon\n");
-  }
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(MKSysSetWindowIcon(nullptr), 0);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Window icon: (none) did not load; the window has no icon\n");
-  EXPECT_TRUE(MKSysDoesWindowExist());
+    EXPECT_EQ(MKSysSetWindowIcon(nullptr), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Window icon: (none) did not load; the window has no icon\n");
+    EXPECT_TRUE(MKSysDoesWindowExist());
 }

@@ -14,54 +14,54 @@ namespace {
 
 // The window's title as UTF-8 (_NET_WM_NAME), or its WM_NAME.
 std::string Title(Display* display, Window window) {
-  for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 256, False,
-                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-        data) {
-      std::string text(reinterpret_cast<char*>(data), items);
-      XFree(data);
-      if (format == 8 && !text.empty()) return text;
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 256, False, AnyPropertyType,
+                               &type, &format, &items, &after, &data) == Success &&
+            data) {
+            std::string text(reinterpret_cast<char*>(data), items);
+            XFree(data);
+            if (format == 8 && !text.empty()) return text;
+        }
     }
-  }
-  return "";
+    return "";
 }
 
 }  // namespace
 
 bool PressReturnInWindow(const char* title) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  // Return is pressed again until the window has gone: a press sent before
-  // the window listens for keys is lost.
-  bool seen = false, present = true;
-  for (int tries = 0; tries < 200 && (!seen || present); ++tries) {
-    present = false;
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count; ++i) {
-        if (Title(display, children[i]) != title) continue;
-        seen = present = true;
-        for (int type : {KeyPress, KeyRelease}) {
-          XEvent e = {};
-          e.xkey.type = type;
-          e.xkey.display = display;
-          e.xkey.window = children[i];
-          e.xkey.root = root;
-          e.xkey.same_screen = True;
-          e.xkey.keycode = XKeysymToKeycode(display, XK_Return);
-          XSendEvent(display, children[i], True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    // Return is pressed again until the window has gone: a press sent before
+    // the window listens for keys is lost.
+    bool seen = false, present = true;
+    for (int tries = 0; tries < 200 && (!seen || present); ++tries) {
+        present = false;
+        Window root = DefaultRootWindow(display), parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                if (Title(display, children[i]) != title) continue;
+                seen = present = true;
+                for (int type : {KeyPress, KeyRelease}) {
+                    XEvent e = {};
+                    e.xkey.type = type;
+                    e.xkey.display = display;
+                    e.xkey.window = children[i];
+                    e.xkey.root = root;
+                    e.xkey.same_screen = True;
+                    e.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+                    XSendEvent(display, children[i], True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+                }
+                XFlush(display);
+            }
+            if (children) XFree(children);
         }
-        XFlush(display);
-      }
-      if (children) XFree(children);
+        if (!seen || present) usleep(100000);
     }
-    if (!seen || present) usleep(100000);
-  }
-  XCloseDisplay(display);
-  return seen;
+    XCloseDisplay(display);
+    return seen;
 }

@@ -115,8 +115,8 @@ TEST_F(PadPlay, APadTurnsAndUsesTheSkillForItsOwnPlayer) {
     struct Case {
         const char* what;
         int slot;
-        int button;        // or -1
-        float stickX;      // the left stick's x when no button
+        int button;    // or -1
+        float stickX;  // the left stick's x when no button
         bool left, right, skill;
     };
     const Case cases[] = {
@@ -311,9 +311,24 @@ TEST_F(PadPlay, BGoesBackWhereTheScreenHasAWayBack) {
         int reached, afterB;
     };
     const Case cases[] = {
-        {"options from the main menu", [&] { ToMainMenu(); Press("OptionsButton"); }, Options, MainMenu},
-        {"quitting from the main menu", [&] { ToMainMenu(); Press("QuitButton"); }, Confirmation, MainMenu},
-        {"pause", [&] { ToBattle(); Tap(0, SDL_CONTROLLER_BUTTON_START); }, Pause, Countdown},
+        {"options from the main menu",
+         [&] {
+             ToMainMenu();
+             Press("OptionsButton");
+         },
+         Options, MainMenu},
+        {"quitting from the main menu",
+         [&] {
+             ToMainMenu();
+             Press("QuitButton");
+         },
+         Confirmation, MainMenu},
+        {"pause",
+         [&] {
+             ToBattle();
+             Tap(0, SDL_CONTROLLER_BUTTON_START);
+         },
+         Pause, Countdown},
         {"options from the pause menu", [&] { Press("PauseOptionsButton"); }, Options, Pause},
         {"the main menu has none", [&] { ToMainMenu(); }, MainMenu, MainMenu},
     };

@@ -128,12 +128,12 @@ TEST_F(PadKit, TheStickHasADeadZoneWithAMargin) {
     } steps[] = {
         {SDL_CONTROLLER_AXIS_LEFTX, -0.30f, false, false, false, false},  // inside the dead zone
         {SDL_CONTROLLER_AXIS_LEFTX, -0.40f, true, false, false, false},
-        {SDL_CONTROLLER_AXIS_LEFTX, -0.30f, true, false, false, false},   // still held: the margin
+        {SDL_CONTROLLER_AXIS_LEFTX, -0.30f, true, false, false, false},  // still held: the margin
         {SDL_CONTROLLER_AXIS_LEFTX, -0.20f, false, false, false, false},
         {SDL_CONTROLLER_AXIS_LEFTX, 0.90f, false, true, false, false},
-        {SDL_CONTROLLER_AXIS_LEFTX, -0.90f, true, false, false, false},   // straight across
+        {SDL_CONTROLLER_AXIS_LEFTX, -0.90f, true, false, false, false},  // straight across
         {SDL_CONTROLLER_AXIS_LEFTX, 0.0f, false, false, false, false},
-        {SDL_CONTROLLER_AXIS_LEFTY, -0.60f, false, false, true, false},   // SDL's y grows downward
+        {SDL_CONTROLLER_AXIS_LEFTY, -0.60f, false, false, true, false},  // SDL's y grows downward
         {SDL_CONTROLLER_AXIS_LEFTY, 0.60f, false, false, false, true},
         {SDL_CONTROLLER_AXIS_LEFTY, 0.0f, false, false, false, false},
         {SDL_CONTROLLER_AXIS_RIGHTX, -1.0f, false, false, false, false},  // the right stick is not read

@@ -31,8 +31,8 @@ TEST(Animation, FrameOffsetSelectsTheSheetCell) {
         int columns, rows, frame;
         float x, y;
     } cases[] = {
-        {4, 2, 0, 0.0f, 0.0f}, {4, 2, 5, 0.25f, 0.5f}, {4, 2, 7, 0.75f, 0.5f}, {5, 1, 3, 0.6f, 0.0f},
-        {4, 7, 27, 0.75f, 6.0f / 7.0f},
+        {4, 2, 0, 0.0f, 0.0f}, {4, 2, 5, 0.25f, 0.5f},         {4, 2, 7, 0.75f, 0.5f},
+        {5, 1, 3, 0.6f, 0.0f}, {4, 7, 27, 0.75f, 6.0f / 7.0f},
     };
     World world;
     for (const auto& c : cases) {

@@ -91,8 +91,8 @@ protected:
         const float larger = static_cast<float>(std::max(texture->width, texture->height));
         t->scale = MKVec2{size / larger, size / larger};
         auto* draw = entity->GetComponent<DrawComponent>();
-        graphics->AttachTexture(draw, texture, static_cast<float>(texture->width),
-                                static_cast<float>(texture->height), colour.r, colour.g, colour.b, colour.a, 1, 1);
+        graphics->AttachTexture(draw, texture, static_cast<float>(texture->width), static_cast<float>(texture->height),
+                                colour.r, colour.g, colour.b, colour.a, 1, 1);
         draw->layer = layer;
         return draw;
     }
@@ -177,7 +177,8 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
     for (int y = 5; y < 15; ++y)
         for (int x = 10; x < 20; ++x) {
             unsigned char* p = &framed[(static_cast<std::size_t>(y) * 40 + x) * 4];
-            p[0] = static_cast<unsigned char>(x * 12), p[1] = static_cast<unsigned char>(y * 15), p[2] = 200, p[3] = 255;
+            p[0] = static_cast<unsigned char>(x * 12), p[1] = static_cast<unsigned char>(y * 15), p[2] = 200,
+            p[3] = 255;
         }
     const struct {
         const char* what;
@@ -186,8 +187,7 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
         int expected;
         bool shows = true;  // the window is not left black
     } cases[] = {
-        {"a sprite wholly outside the window",
-         [&] { Sprite(Texture(disc, 64, 64), 1100.0f, 0.0f, 100.0f, 0.3f, 5); },
+        {"a sprite wholly outside the window", [&] { Sprite(Texture(disc, 64, 64), 1100.0f, 0.0f, 100.0f, 0.3f, 5); },
          &GraphicsSystem::FrameCounts::outside, 1, false},
         {"a glowing sprite outside, its glow reaching in",
          [&] {
@@ -221,7 +221,9 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
          },
          &GraphicsSystem::FrameCounts::covered, 0},
         {"a sprite in a transparent colour",
-         [&] { Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6, {1, 1, 1, 0}); },
+         [&] {
+             Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6, {1, 1, 1, 0});
+         },
          &GraphicsSystem::FrameCounts::invisible, 1, false},
         {"a picture with transparent margins, turned",
          [&] {

@@ -57,8 +57,8 @@ protected:
         transform->position = MKVec2{x, y};
         transform->scale = MKVec2{size / texture->width, size / texture->width};
         auto* draw = entity->GetComponent<DrawComponent>();
-        graphics.AttachTexture(draw, texture, static_cast<float>(texture->width),
-                               static_cast<float>(texture->height), c.r, c.g, c.b, c.a, 1, 1);
+        graphics.AttachTexture(draw, texture, static_cast<float>(texture->width), static_cast<float>(texture->height),
+                               c.r, c.g, c.b, c.a, 1, 1);
         draw->layer = layer;
         return draw;
     }
@@ -75,7 +75,7 @@ TEST_F(Graphics, AttachSizesTheFrameQuadAndScale) {
         float scaleBefore;
         float meshX, meshY, u, v, scaleAfter;
     } cases[] = {
-        {512, 256, 4, 2, 1.0f, 1.0f, 1.0f, 0.25f, 0.5f, 128.0f},      // 128 x 128 frames
+        {512, 256, 4, 2, 1.0f, 1.0f, 1.0f, 0.25f, 0.5f, 128.0f},  // 128 x 128 frames
         {300, 100, 1, 1, 0.635f, 1.0f, 1.0f / 3.0f, 1.0f, 1.0f, 190.5f},
         {64, 16, 4, 1, 1.0f, 1.0f, 1.0f, 0.25f, 1.0f, 16.0f},
     };
@@ -86,8 +86,8 @@ TEST_F(Graphics, AttachSizesTheFrameQuadAndScale) {
         auto* transform = sprite->GetComponent<TransformComponent>();
         transform->scale = MKVec2{c.scaleBefore, c.scaleBefore};
         auto* draw = sprite->GetComponent<DrawComponent>();
-        graphics.AttachTexture(draw, texture, static_cast<float>(c.width), static_cast<float>(c.height), 0.5f, 1, 1,
-                               1, c.columns, c.rows);
+        graphics.AttachTexture(draw, texture, static_cast<float>(c.width), static_cast<float>(c.height), 0.5f, 1, 1, 1,
+                               c.columns, c.rows);
         EXPECT_FLOAT_EQ(draw->meshScale.x, c.meshX) << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ(draw->meshScale.y, c.meshY) << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ(transform->scale.x, c.scaleAfter) << c.width << "x" << c.height;

@@ -22,7 +22,8 @@ protected:
         ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Particle_Smoke_SpriteSheet.png", 64, 16));
         ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Particle_Explosion_SpriteSheet.png", 80, 16));
         ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Particle_Rocks_SpriteSheet.png", 40, 70));
-        ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Particle_SparkExplosionWhite_SpriteSheet.png", 80, 16));
+        ASSERT_TRUE(
+            WriteFlatPng(resources.path + "Gameplay/Particles/Particle_SparkExplosionWhite_SpriteSheet.png", 80, 16));
         ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/Particles/Trail.png", 16, 4));
         ASSERT_TRUE(WriteFlatPng(resources.path + "Gameplay/PowerUps/PowerUpText_Star.png", 64, 32));
         graphics = new GraphicsSystem;

@@ -37,15 +37,15 @@ struct Moment {
 std::ostream& operator<<(std::ostream& out, const Moment& m) {
     out << "pass " << m.pass << " (" << GameStateName(m.state) << ")";
     for (int p = 0; p < 2; ++p)
-        out << " | P" << p + 1 << " at (" << m.head[p].x << ", " << m.head[p].y << ") facing " << m.rotation[p]
-            << ", " << m.lives[p] << " lives, " << m.segments[p] << " segments";
+        out << " | P" << p + 1 << " at (" << m.head[p].x << ", " << m.head[p].y << ") facing " << m.rotation[p] << ", "
+            << m.lives[p] << " lives, " << m.segments[p] << " segments";
     return out;
 }
 
 // 25 s at 60 passes a second: on the harness's seed the rams, a head-on
 // meeting and a lost life that ends the round all fall within it.
 constexpr int kPasses = 1500;
-constexpr int kEvery = 20;     // passes between two looks
+constexpr int kEvery = 20;  // passes between two looks
 
 // Boots the game (on the harness's seed), starts a battle and lets the autopilot fight it
 // for kPasses passes, looking at both Vorms every kEvery passes.

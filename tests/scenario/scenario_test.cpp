@@ -128,15 +128,16 @@ TEST_F(Play, AButtonUnderTheCursorActsOncePerPressAndTheClickComesOnRelease) {
         {1584, 540, false, 1, 1, 1},  // let go: the click
         {200, 200, false, 1, 1, 1},   // away (the collider follows a frame later)
         {200, 200, true, 2, 1, 1},    // pressed away from it, then dragged on
-        {1584, 540, true, 2, 2, 1},
-        {1584, 540, false, 1, 2, 2},
+        {1584, 540, true, 2, 2, 1},  {1584, 540, false, 1, 2, 2},
     };
     int n = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE("step " + std::to_string(n++));
         game.MoveMouse(s.x, s.y);
-        if (s.held) game.Press(PLAT_VK_LBUTTON);
-        else game.Release(PLAT_VK_LBUTTON);
+        if (s.held)
+            game.Press(PLAT_VK_LBUTTON);
+        else
+            game.Release(PLAT_VK_LBUTTON);
         game.Step(s.frames);
         EXPECT_EQ(gPressed, s.pressedAfter);
         EXPECT_EQ(counter->seen.size(), static_cast<std::size_t>(s.clicksAfter));

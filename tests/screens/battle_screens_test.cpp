@@ -59,8 +59,8 @@ TEST_F(BattleScreens, ArrowsCycleOnePlayersTypeOnly) {
         int p1, p2;  // types after the press: 0 Speed, 1 Shoot, 2 Flip
     };
     const Arrow arrows[] = {
-        {"P1Up", 1, 2}, {"P1Up", 2, 2}, {"P1Up", 0, 2},  // three presses: back to the start
-        {"P1Down", 2, 2},                                // Speed back to Flip
+        {"P1Up", 1, 2},   {"P1Up", 2, 2}, {"P1Up", 0, 2},  // three presses: back to the start
+        {"P1Down", 2, 2},                                  // Speed back to Flip
         {"P2Down", 2, 1}, {"P2Up", 2, 2},
     };
     for (const Arrow& arrow : arrows) {
@@ -183,8 +183,8 @@ TEST_F(BattleScreens, TogglesChooseWhoDrivesEachSideForTheRun) {
         bool computer1, computer2;  // after the press
     };
     const Toggle toggles[] = {
-        {"P2Control", false, true}, {"P2Control", false, false}, {"P1Control", true, false},
-        {"P2Control", true, true},  // a demonstration match
+        {"P2Control", false, true}, {"P2Control", false, false},
+        {"P1Control", true, false}, {"P2Control", true, true},  // a demonstration match
         {"P1Control", false, true},
     };
     for (const Toggle& t : toggles) {

@@ -37,8 +37,10 @@ protected:
         for (const auto& entry : fs::recursive_directory_iterator(built)) {
             const fs::path relative = fs::relative(entry.path(), built);
             const fs::path target = root / "Resources" / relative;
-            if (entry.is_directory()) fs::create_directories(target);
-            else if (!missing.count(relative.generic_string())) fs::create_symlink(entry.path(), target);
+            if (entry.is_directory())
+                fs::create_directories(target);
+            else if (!missing.count(relative.generic_string()))
+                fs::create_symlink(entry.path(), target);
         }
         Prepare(root / "Resources");
         fs::create_directories(root / "run");

@@ -76,9 +76,7 @@ protected:
         return game.game->systemManager->GetSystem<T>(name);
     }
 
-    void Shot(const std::string& name) {
-        EXPECT_TRUE(game.Screenshot("screenshots/" + name + ".png")) << name;
-    }
+    void Shot(const std::string& name) { EXPECT_TRUE(game.Screenshot("screenshots/" + name + ".png")) << name; }
 
     Scenario game;
 };

@@ -39,7 +39,8 @@ TEST_F(SplashScreen, ShowsThreeLogosForTwoSecondsEachThenLeavesForGood) {
         int step;
         const char* picture;
     };
-    const Logo logos[] = {{1.95, 0, "HalvardLogo"}, {2.05, 1, "TeamLogo"}, {3.95, 1, "TeamLogo"}, {4.05, 2, "FMODLogoSplash"}};
+    const Logo logos[] = {
+        {1.95, 0, "HalvardLogo"}, {2.05, 1, "TeamLogo"}, {3.95, 1, "TeamLogo"}, {4.05, 2, "FMODLogoSplash"}};
     for (const Logo& expected : logos) {
         game.Run(expected.at - game.Time());
         SCOPED_TRACE(expected.at);
@@ -71,9 +72,7 @@ TEST_F(SplashScreen, SkipsToTheMenuOnlyOnceTheSecondLogoIsUp) {
         const char* how;
         int key;  // held from half a second in; 0: a click then and another at 2.5 s
     };
-    const Skip skips[] = {{"click", 0},
-                          {"Space held", PLAT_VK_SPACE},
-                          {"Escape held", PLAT_VK_ESCAPE}};
+    const Skip skips[] = {{"click", 0}, {"Space held", PLAT_VK_SPACE}, {"Escape held", PLAT_VK_ESCAPE}};
     for (const Skip& skip : skips) {
         SCOPED_TRACE(skip.how);
         if (game.Time() > 0.1) {

@@ -18,8 +18,8 @@ void CountAction(SystemManager*) { ++gActions; }
 
 Events::EV_NEW_UI_ELEMENT Element(CanvasComponent* canvas, int type, const char* name, MKVec2 position,
                                   const char* text = "", UIButtonCallback action = nullptr) {
-    return Events::EV_NEW_UI_ELEMENT{canvas, position, type, name, "UIBack", text, "", "", action,
-                                     Color4{1.0f, 0.5f, 0.25f, 1.0f}, 1, 1};
+    return Events::EV_NEW_UI_ELEMENT{
+        canvas, position, type, name, "UIBack", text, "", "", action, Color4{1.0f, 0.5f, 0.25f, 1.0f}, 1, 1};
 }
 
 class CanvasUI : public ::testing::Test {
@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(CanvasUI, AnElementStaysOnItsWindowPixelAtAnyZoom) {
-    BaseEntity* button = Emit(Element(canvas->GetComponent<CanvasComponent>(), Button, "OptionsButton",
-                                      MKVec2{0.825f, 0.5f}, "Options"));
+    BaseEntity* button = Emit(
+        Element(canvas->GetComponent<CanvasComponent>(), Button, "OptionsButton", MKVec2{0.825f, 0.5f}, "Options"));
     auto* element = button->GetComponent<CanvasElementComponent>();
     EXPECT_EQ(element->screenX, 1584.0f);
     EXPECT_EQ(element->screenY, 540.0f);
@@ -86,7 +86,8 @@ TEST_F(CanvasUI, AnElementStaysOnItsWindowPixelAtAnyZoom) {
 }
 
 TEST_F(CanvasUI, ElementsFollowTheirCanvasAndTutorialPromptsAreNotMoved) {
-    BaseEntity* sprite = Emit(Element(canvas->GetComponent<CanvasComponent>(), BasicSprite, "Logo", MKVec2{0.5f, 0.25f}));
+    BaseEntity* sprite =
+        Emit(Element(canvas->GetComponent<CanvasComponent>(), BasicSprite, "Logo", MKVec2{0.5f, 0.25f}));
     BaseEntity* tutorial = world.Canvas("Tutorial UI");
     world.events.Emit(Element(tutorial->GetComponent<CanvasComponent>(), BasicSprite, "P1TurnTut", MKVec2{0.1f, 0.1f}));
     BaseEntity* prompt = tutorial->GetComponent<CanvasComponent>()->elements.back();

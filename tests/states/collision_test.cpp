@@ -61,8 +61,8 @@ TEST_F(Collisions, BoxesThatShareOnlyAnEdgeCollide) {
         float dx, dy;
         bool hit;
     };
-    const Case cases[] = {{10.0f, 0.0f, true}, {0.0f, -10.0f, true}, {10.0f, 10.0f, true},
-                          {10.01f, 0.0f, false}, {0.0f, 10.01f, false}};
+    const Case cases[] = {
+        {10.0f, 0.0f, true}, {0.0f, -10.0f, true}, {10.0f, 10.0f, true}, {10.01f, 0.0f, false}, {0.0f, 10.01f, false}};
     BaseEntity* mouse = Box("Mouse", CG::Mouse, 0.0f, 0.0f);
     BaseEntity* button = Box("Button", CG::UIButton, 0.0f, 0.0f);
     for (const Case& c : cases) {

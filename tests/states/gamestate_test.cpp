@@ -12,16 +12,16 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* const kSystems[] = {"Input",      "Camera",   "Main Menu", "Vorm Select",   "Options",
-                                "HUD",        "HelpMenu", "PauseMenu", "EndRound",      "WinScreen",
-                                "CreditsScreen", "ConfirmationScreen", "Physics", "Power Up", "Background",
-                                "Buildings",  "Vorm",     "Projectile", "Particles"};
+const char* const kSystems[] = {
+    "Input",    "Camera",     "Main Menu",     "Vorm Select",        "Options", "HUD",      "HelpMenu",   "PauseMenu",
+    "EndRound", "WinScreen",  "CreditsScreen", "ConfirmationScreen", "Physics", "Power Up", "Background", "Buildings",
+    "Vorm",     "Projectile", "Particles"};
 // In creation order: leaving a menu hides its canvas and every later one.
-const char* const kCanvases[] = {"Main Menu UI",    "Vorm Select UI", "Heads Up Display", "Tutorial UI",
-                                 "OptionsMenuEntity", "PauseMenuEntity", "EndRoundEntity", "WinScreenEntity",
+const char* const kCanvases[] = {"Main Menu UI",       "Vorm Select UI",  "Heads Up Display", "Tutorial UI",
+                                 "OptionsMenuEntity",  "PauseMenuEntity", "EndRoundEntity",   "WinScreenEntity",
                                  "ConfirmationScreen", "CountDownEntity"};
-const Strings kBattleSystems = {"Physics", "HUD", "Power Up", "Background", "Buildings", "Vorm", "Projectile",
-                                "Particles"};
+const Strings kBattleSystems = {"Physics",   "HUD",  "Power Up",   "Background",
+                                "Buildings", "Vorm", "Projectile", "Particles"};
 
 class StateMachine : public ::testing::Test {
 protected:
@@ -219,20 +219,57 @@ TEST_F(StateMachine, LeavingAndEnteringStatesSwitchesTheirScreensAndSystems) {
     const Change cases[] = {
         {Battle, Pause, {"PauseMenuEntity"}, {"Tutorial UI"}, {"PauseMenu", "Input"}, kBattleSystems, {}, 0.0f},
         {Pause, Countdown, {"CountDownEntity"}, {"PauseMenuEntity"}, {}, {"PauseMenu"}, {}, 1.0f},
-        {Countdown, Battle, {"Heads Up Display", "Tutorial UI"}, {"CountDownEntity"}, kBattleSystems, {"Input"}, {},
+        {Countdown,
+         Battle,
+         {"Heads Up Display", "Tutorial UI"},
+         {"CountDownEntity"},
+         kBattleSystems,
+         {"Input"},
+         {},
          1.0f},
         {Battle, EndRound, {"EndRoundEntity"}, {"Tutorial UI"}, {"EndRound"}, kBattleSystems, {}, 0.0f},
-        {EndRound, VormSelect, {"Vorm Select UI"}, {"EndRoundEntity"}, {"Vorm Select"}, {"EndRound"}, {"resetRound"},
+        {EndRound,
+         VormSelect,
+         {"Vorm Select UI"},
+         {"EndRoundEntity"},
+         {"Vorm Select"},
+         {"EndRound"},
+         {"resetRound"},
          1.0f},
-        {MainMenu, Options, {"OptionsMenuEntity"}, {"Main Menu UI", "Vorm Select UI", "PauseMenuEntity", "CountDownEntity"},
-         {"Options"}, {"Main Menu"}, {}, 1.0f},
-        {VormSelect, Help, {}, {"Vorm Select UI", "Heads Up Display"}, {"HelpMenu"}, {"Vorm Select"}, {"help->4"}, 1.0f},
+        {MainMenu,
+         Options,
+         {"OptionsMenuEntity"},
+         {"Main Menu UI", "Vorm Select UI", "PauseMenuEntity", "CountDownEntity"},
+         {"Options"},
+         {"Main Menu"},
+         {},
+         1.0f},
+        {VormSelect,
+         Help,
+         {},
+         {"Vorm Select UI", "Heads Up Display"},
+         {"HelpMenu"},
+         {"Vorm Select"},
+         {"help->4"},
+         1.0f},
         {MainMenu, Credits, {}, {"Main Menu UI"}, {"CreditsScreen"}, {"Main Menu"}, {"credits->1"}, 1.0f},
         {Credits, MainMenu, {"Main Menu UI"}, {"Heads Up Display"}, {"Main Menu"}, {"CreditsScreen"}, {}, 1.0f},
-        {WinScreen, MainMenu, {"Main Menu UI"}, {"WinScreenEntity", "Heads Up Display"}, {"Main Menu"}, {},
-         {"resetRound"}, 1.0f},
+        {WinScreen,
+         MainMenu,
+         {"Main Menu UI"},
+         {"WinScreenEntity", "Heads Up Display"},
+         {"Main Menu"},
+         {},
+         {"resetRound"},
+         1.0f},
         {Pause, Confirmation, {}, {"PauseMenuEntity"}, {"ConfirmationScreen"}, {"PauseMenu"}, {}, 1.0f},
-        {Confirmation, Pause, {"PauseMenuEntity"}, {"ConfirmationScreen"}, {"PauseMenu"}, {"ConfirmationScreen"}, {},
+        {Confirmation,
+         Pause,
+         {"PauseMenuEntity"},
+         {"ConfirmationScreen"},
+         {"PauseMenu"},
+         {"ConfirmationScreen"},
+         {},
          0.0f},
     };
     for (const Change& c : cases) {

@@ -42,8 +42,8 @@ int LitPixels(int x, int y, int w, int h) {
 ::testing::AssertionResult PixelIs(const Pixel& got, int r, int g, int b, int tolerance) {
     if (std::abs(got.r - r) <= tolerance && std::abs(got.g - g) <= tolerance && std::abs(got.b - b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") expected ("
-                                         << r << ", " << g << ", " << b << ")";
+    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") expected (" << r
+                                         << ", " << g << ", " << b << ")";
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {

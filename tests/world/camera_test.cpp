@@ -43,10 +43,8 @@ TEST_F(Camera, WorldShiftMovesEveryTransformByAScreenInTheSameStepWithoutAJump) 
         MKVec2 translation, targetCentre, shift;
     };
     const Case cases[] = {
-        {{1919.0f, 0.0f}, {2500.0f, 0.0f}, {1920.0f, 0.0f}},
-        {{-1919.0f, 0.0f}, {-2500.0f, 0.0f}, {-1920.0f, 0.0f}},
-        {{0.0f, 1079.0f}, {0.0f, 1500.0f}, {0.0f, 1080.0f}},
-        {{0.0f, -1079.0f}, {0.0f, -1500.0f}, {0.0f, -1080.0f}},
+        {{1919.0f, 0.0f}, {2500.0f, 0.0f}, {1920.0f, 0.0f}},    {{-1919.0f, 0.0f}, {-2500.0f, 0.0f}, {-1920.0f, 0.0f}},
+        {{0.0f, 1079.0f}, {0.0f, 1500.0f}, {0.0f, 1080.0f}},    {{0.0f, -1079.0f}, {0.0f, -1500.0f}, {0.0f, -1080.0f}},
         {{1900.0f, 1000.0f}, {1900.0f, 1000.0f}, {0.0f, 0.0f}},  // inside: no shift
     };
     BaseEntity* head = Make(EntityKind::VormHead, -1800.0f, 300.0f);
@@ -81,12 +79,9 @@ TEST_F(Camera, WrappedBuildingsStandAgainWithAFreshLookAndTilesJustWrap) {
         MKVec2 from, to;
     };
     const Case cases[] = {
-        {{-4801.0f, 10.0f}, {4799.0f, 10.0f}},
-        {{4801.0f, 10.0f}, {-4799.0f, 10.0f}},
-        {{10.0f, -2701.0f}, {10.0f, 2699.0f}},
-        {{10.0f, 2701.0f}, {10.0f, -2699.0f}},
-        {{-4801.0f, 2701.0f}, {4799.0f, -2699.0f}},
-        {{-4799.0f, 2699.0f}, {-4799.0f, 2699.0f}},  // inside: untouched
+        {{-4801.0f, 10.0f}, {4799.0f, 10.0f}},      {{4801.0f, 10.0f}, {-4799.0f, 10.0f}},
+        {{10.0f, -2701.0f}, {10.0f, 2699.0f}},      {{10.0f, 2701.0f}, {10.0f, -2699.0f}},
+        {{-4801.0f, 2701.0f}, {4799.0f, -2699.0f}}, {{-4799.0f, 2699.0f}, {-4799.0f, 2699.0f}},  // inside: untouched
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from (" << c.from.x << ", " << c.from.y << ")");
@@ -241,12 +236,10 @@ TEST_F(Camera, HitsSetTheShakeWhichDecaysToRest) {
         float intensity;  // starting from 7
     };
     const Case cases[] = {
-        {CG::Projectile, CG::P1Body, 0.4f}, {CG::Projectile, CG::P2Body, 0.4f},
-        {CG::Projectile, CG::Building, 7.0f}, {CG::Projectile, CG::P1Head, 7.0f},
-        {CG::P1Head, CG::P2Head, 13.0f},     {CG::P1Head, CG::P2Body, 13.0f},
-        {CG::P2Head, CG::P1Body, 13.0f},     {CG::P2Head, CG::P2Body, 3.0f},
-        {CG::P1Head, CG::Building, 3.0f},    {CG::P2Head, CG::PowerUp, 3.0f},
-        {CG::Mouse, CG::UIButton, 7.0f},
+        {CG::Projectile, CG::P1Body, 0.4f}, {CG::Projectile, CG::P2Body, 0.4f}, {CG::Projectile, CG::Building, 7.0f},
+        {CG::Projectile, CG::P1Head, 7.0f}, {CG::P1Head, CG::P2Head, 13.0f},    {CG::P1Head, CG::P2Body, 13.0f},
+        {CG::P2Head, CG::P1Body, 13.0f},    {CG::P2Head, CG::P2Body, 3.0f},     {CG::P1Head, CG::Building, 3.0f},
+        {CG::P2Head, CG::PowerUp, 3.0f},    {CG::Mouse, CG::UIButton, 7.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "groups " << c.first << ", " << c.second);

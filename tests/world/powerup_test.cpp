@@ -69,8 +69,8 @@ TEST_F(PowerUps, DropChanceAndKindOddsOverManySeededDraws) {
 
 TEST_F(PowerUps, APickupDriftsFromTheBuildingAtAClampedShareOfTheDestroyersSpeed) {
     power->spawnChance = 1.1f;  // always drop
-    const std::pair<float, float> cases[] = {{0.0f, 50.0f}, {100.0f, 50.0f}, {500.0f, 150.0f},
-                                             {1400.0f, 250.0f}, {4000.0f, 250.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.0f, 50.0f}, {100.0f, 50.0f}, {500.0f, 150.0f}, {1400.0f, 250.0f}, {4000.0f, 250.0f}};
     for (const auto& [destroyer, drift] : cases) {
         SCOPED_TRACE(testing::Message() << "destroyer speed " << destroyer);
         BaseEntity* pickup = Spawn(destroyer);

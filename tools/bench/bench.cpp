@@ -150,12 +150,18 @@ public:
             bool plain = draw.blendColor[3] == 0.0f;
             for (uint32_t v = draw.firstVertex; v < draw.firstVertex + draw.vertexCount; ++v) {
                 const MKGfxRecordedVertex& in = vertices[v];
-                const float vertex[kFloats] = {in.x / (kWidth * 0.5f),   in.y / (kHeight * 0.5f),
-                                               in.u + draw.textureOffset[0], in.v + draw.textureOffset[1],
-                                               draw.tint[0],              draw.tint[1],
-                                               draw.tint[2],              draw.tint[3],
-                                               draw.blendColor[0],        draw.blendColor[1],
-                                               draw.blendColor[2],        draw.blendColor[3]};
+                const float vertex[kFloats] = {in.x / (kWidth * 0.5f),
+                                               in.y / (kHeight * 0.5f),
+                                               in.u + draw.textureOffset[0],
+                                               in.v + draw.textureOffset[1],
+                                               draw.tint[0],
+                                               draw.tint[1],
+                                               draw.tint[2],
+                                               draw.tint[3],
+                                               draw.blendColor[0],
+                                               draw.blendColor[1],
+                                               draw.blendColor[2],
+                                               draw.blendColor[3]};
                 data.insert(data.end(), vertex, vertex + kFloats);
                 plain = plain && vertex[2] <= 1.0f && vertex[3] <= 1.0f;
             }
@@ -170,7 +176,8 @@ public:
         quads = static_cast<int>(data.size() / kFloats / 6);
         glGenBuffers(1, &buffer);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         return true;
     }
@@ -288,7 +295,8 @@ CameraComponent* Camera(Scenario& s) { return s.game->entityManager->componentMa
 bool Reach(Scenario& s, int state) {
     requestedState = state;
     if (!s.WaitState(state, 30.0)) {
-        std::printf("bench: the game did not reach %s (it is in %s)\n", GameStateName(state), GameStateName(currentState));
+        std::printf("bench: the game did not reach %s (it is in %s)\n", GameStateName(state),
+                    GameStateName(currentState));
         return false;
     }
     const GameStateManager& machine = *s.game->gameStateManager;
@@ -370,9 +378,9 @@ public:
             camera->zoom = 0.5f;
             // Follow the heads by hand, since the automatic zoom is off.
             if (camera->targets.size() >= 2 && camera->targets.front() && camera->targets.back())
-                camera->targetCentre = MKVec2{
-                    -(camera->targets.front()->position.x + camera->targets.back()->position.x) / 2.0f,
-                    -(camera->targets.front()->position.y + camera->targets.back()->position.y) / 2.0f};
+                camera->targetCentre =
+                    MKVec2{-(camera->targets.front()->position.x + camera->targets.back()->position.x) / 2.0f,
+                           -(camera->targets.front()->position.y + camera->targets.back()->position.y) / 2.0f};
         }
         Steer(frame, 90, 130);
         Effects(s, frame, 15, 20);
@@ -465,16 +473,19 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Sa
 
 void Report(const char* name, const Samples& s) {
     const double wall = Percentile(s.wall, 0.5), floor = Percentile(s.floorWall, 0.5);
-    std::printf("%-15s wall median %6.2f ms  p99 %6.2f ms | cpu median %6.2f ms  p99 %6.2f ms | floor median %6.2f ms  "
-                "p99 %6.2f ms (with glFinish %6.2f ms) | scene/floor %.2f\n",
-                name, wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5), Percentile(s.cpu, 0.99), floor,
-                Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), floor > 0 ? wall / floor : 0.0);
-    std::printf("%-15s draw calls %.0f, quads in the floor %.0f in %.0f runs; sprites skipped outside %.0f, covered %.0f; "
-                "opaque %.0f, trimmed %.0f, texel for pixel %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums made per frame p99 %.0f\n",
-                "", Percentile(s.draws, 0.5), Percentile(s.quads, 0.5), Percentile(s.runs, 0.5),
-                Percentile(s.outside, 0.5), Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5), Percentile(s.trimmed, 0.5), Percentile(s.aligned, 0.5),
-                Percentile(s.glowSums, 0.5), Percentile(s.glowCopies, 0.5), Percentile(s.glowCopies, 0.99),
-                Percentile(s.built, 0.99));
+    std::printf(
+        "%-15s wall median %6.2f ms  p99 %6.2f ms | cpu median %6.2f ms  p99 %6.2f ms | floor median %6.2f ms  "
+        "p99 %6.2f ms (with glFinish %6.2f ms) | scene/floor %.2f\n",
+        name, wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5), Percentile(s.cpu, 0.99), floor,
+        Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), floor > 0 ? wall / floor : 0.0);
+    std::printf(
+        "%-15s draw calls %.0f, quads in the floor %.0f in %.0f runs; sprites skipped outside %.0f, covered %.0f; "
+        "opaque %.0f, trimmed %.0f, texel for pixel %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums "
+        "made per frame p99 %.0f\n",
+        "", Percentile(s.draws, 0.5), Percentile(s.quads, 0.5), Percentile(s.runs, 0.5), Percentile(s.outside, 0.5),
+        Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5), Percentile(s.trimmed, 0.5), Percentile(s.aligned, 0.5),
+        Percentile(s.glowSums, 0.5), Percentile(s.glowCopies, 0.5), Percentile(s.glowCopies, 0.99),
+        Percentile(s.built, 0.99));
     std::vector<std::pair<double, const char*>> systems;
     for (const auto& entry : s.systemMs) systems.emplace_back(Percentile(entry.second, 0.5), entry.first);
     std::sort(systems.rbegin(), systems.rend());
@@ -486,8 +497,10 @@ void Report(const char* name, const Samples& s) {
     }
     std::printf("%-15s costliest systems, median ms per frame: %s\n", "", costliest.c_str());
     if (s.replayLargest >= 0)
-        std::printf("%-15s the floor's replay against the scene's own frame: largest channel difference %d, "
-                    "%.3f%% of pixels differ\n", "", s.replayLargest, s.replayDiffering * 100.0);
+        std::printf(
+            "%-15s the floor's replay against the scene's own frame: largest channel difference %d, "
+            "%.3f%% of pixels differ\n",
+            "", s.replayLargest, s.replayDiffering * 100.0);
 }
 
 // Decoding and uploading the catalogue's 90 pictures, as start-up does.
@@ -539,12 +552,16 @@ int main(int argc, char** argv) {
     std::printf("\n%d rounds of %d measured frames per scene (1920 x 1080, Mesa's software OpenGL)\n", rounds, frames);
     for (Scene* scene : scenes) {
         Report(scene->Name(), samples[scene->Name()]);
-        if (reference) Report((std::string(scene->Name()) + " (ref.)").c_str(), samples[std::string(scene->Name()) + " (reference)"]);
+        if (reference)
+            Report((std::string(scene->Name()) + " (ref.)").c_str(),
+                   samples[std::string(scene->Name()) + " (reference)"]);
     }
     std::vector<double> startup;
     for (Scene* scene : scenes)
         for (double ms : samples[scene->Name()].startup) startup.push_back(ms);
-    std::printf("start-up to the first presented frame (window, game, catalogue, one splash frame): median %.0f ms, "
-                "largest %.0f ms\n", Percentile(startup, 0.5), Percentile(startup, 1.0));
+    std::printf(
+        "start-up to the first presented frame (window, game, catalogue, one splash frame): median %.0f ms, "
+        "largest %.0f ms\n",
+        Percentile(startup, 0.5), Percentile(startup, 1.0));
     return 0;
 }

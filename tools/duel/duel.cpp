@@ -72,7 +72,8 @@ const VormHeadComponent* HeadOf(Scenario& game, int player);
 // right or straight on, and now and then presses its skill.
 class RandomSteerer : public Opponent {
 public:
-    RandomSteerer(Scenario& scenario, int steered, std::uint32_t seed) : player(steered), game(scenario), state(seed | 1u) {}
+    RandomSteerer(Scenario& scenario, int steered, std::uint32_t seed)
+        : player(steered), game(scenario), state(seed | 1u) {}
     ~RandomSteerer() override { RandomSteerer::LetGo(); }
 
     void Steer() override {
@@ -125,8 +126,9 @@ private:
 
 const VormHeadComponent* HeadOf(Scenario& game, int player) {
     const VormHeadComponent* found = nullptr;
-    game.game->entityManager->componentManager->ForEachComponent<VormHeadComponent>(
-        [&](VormHeadComponent* head) { if (!found && head->player == player) found = head; });
+    game.game->entityManager->componentManager->ForEachComponent<VormHeadComponent>([&](VormHeadComponent* head) {
+        if (!found && head->player == player) found = head;
+    });
     return found;
 }
 
@@ -170,11 +172,12 @@ MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* stee
                 if (a && b) {
                     auto pa = a->owner->GetComponent<TransformComponent>()->position;
                     auto pb = b->owner->GetComponent<TransformComponent>()->position;
-                    std::printf("  t=%.1f segments %zu %zu lives %d %d inv %.1f %.1f d=%.0f p1=(%.0f,%.0f) p2=(%.0f,%.0f)\n",
-                                result.battleSeconds, a->body.size() - 1, b->body.size() - 1, a->lives, b->lives,
-                                a->owner->GetComponent<InvulnerableComponent>()->timeLeft,
-                                b->owner->GetComponent<InvulnerableComponent>()->timeLeft,
-                                std::hypot(pa.x - pb.x, pa.y - pb.y), pa.x, pa.y, pb.x, pb.y);
+                    std::printf(
+                        "  t=%.1f segments %zu %zu lives %d %d inv %.1f %.1f d=%.0f p1=(%.0f,%.0f) p2=(%.0f,%.0f)\n",
+                        result.battleSeconds, a->body.size() - 1, b->body.size() - 1, a->lives, b->lives,
+                        a->owner->GetComponent<InvulnerableComponent>()->timeLeft,
+                        b->owner->GetComponent<InvulnerableComponent>()->timeLeft, std::hypot(pa.x - pb.x, pa.y - pb.y),
+                        pa.x, pa.y, pb.x, pb.y);
                 }
             }
             game.Step(1);
@@ -183,8 +186,10 @@ MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* stee
         }
         inBattle = false;
         if (steerer) steerer->LetGo();
-        if (currentState == EndRound) NextRound(game);
-        else game.Step(1);
+        if (currentState == EndRound)
+            NextRound(game);
+        else
+            game.Step(1);
     }
     if (steerer) steerer->LetGo();
     if (currentState == WinScreen) {
@@ -214,8 +219,8 @@ void Print(const char* title, const char* names[2], const Tally& t, double wallS
         for (double l : t.lengths) sum += l;
         int roundSum = 0;
         for (int r : t.rounds) roundSum += r;
-        std::printf("  match length      mean %.1f s, min %.1f s, max %.1f s (battle time)\n",
-                    sum / t.lengths.size(), *std::min_element(t.lengths.begin(), t.lengths.end()),
+        std::printf("  match length      mean %.1f s, min %.1f s, max %.1f s (battle time)\n", sum / t.lengths.size(),
+                    *std::min_element(t.lengths.begin(), t.lengths.end()),
                     *std::max_element(t.lengths.begin(), t.lengths.end()));
         std::printf("  rounds per match  mean %.2f, min %d, max %d\n", static_cast<double>(roundSum) / t.rounds.size(),
                     *std::min_element(t.rounds.begin(), t.rounds.end()),
@@ -263,7 +268,8 @@ int main(int argc, char** argv) {
     DuelOptions options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: vorms_duel [--matches N] [--from M] [--against random|self|both|autopilot|all] [--seed S] [--cap SECONDS] "
+                     "usage: vorms_duel [--matches N] [--from M] [--against random|self|both|autopilot|all] [--seed S] "
+                     "[--cap SECONDS] "
                      "[--verbose] [--trace]\n");
         return 2;
     }
@@ -319,8 +325,8 @@ int main(int argc, char** argv) {
             }
             if (options.verbose)
                 std::printf("  match %d: %s, %d rounds, %.1f s\n", m + 1,
-                            !r.finished      ? "unfinished"
-                            : againstItself  ? (r.winner == 0 ? "player 1 won" : "player 2 won")
+                            !r.finished                ? "unfinished"
+                            : againstItself            ? (r.winner == 0 ? "player 1 won" : "player 2 won")
                             : r.winner == computerSide ? "computer won"
                                                        : "opponent won",
                             r.rounds, r.battleSeconds);

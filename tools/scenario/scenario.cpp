@@ -21,17 +21,16 @@ struct Named {
 };
 
 const Named kStates[] = {
-    {"Quit", Quit},           {"Splash", Splash},       {"MainMenu", MainMenu},   {"VormSelect", VormSelect},
-    {"Options", Options},     {"Countdown", Countdown}, {"Battle", Battle},       {"Help", Help},
-    {"WinScreen", WinScreen}, {"Pause", Pause},         {"Credits", Credits},     {"Confirmation", Confirmation},
+    {"Quit", Quit},           {"Splash", Splash},       {"MainMenu", MainMenu}, {"VormSelect", VormSelect},
+    {"Options", Options},     {"Countdown", Countdown}, {"Battle", Battle},     {"Help", Help},
+    {"WinScreen", WinScreen}, {"Pause", Pause},         {"Credits", Credits},   {"Confirmation", Confirmation},
     {"EndRound", EndRound},   {"Restart", Restart},
 };
 
 const Named kKeys[] = {
-    {"Mouse1", PLAT_VK_LBUTTON}, {"Mouse2", PLAT_VK_RBUTTON}, {"Enter", PLAT_VK_RETURN},
-    {"Escape", PLAT_VK_ESCAPE},  {"Space", PLAT_VK_SPACE},    {"Left", PLAT_VK_LEFT},
-    {"Up", PLAT_VK_UP},          {"Right", PLAT_VK_RIGHT},    {"Down", PLAT_VK_DOWN},
-    {"LShift", PLAT_VK_LSHIFT},  {"RShift", PLAT_VK_RSHIFT},
+    {"Mouse1", PLAT_VK_LBUTTON}, {"Mouse2", PLAT_VK_RBUTTON}, {"Enter", PLAT_VK_RETURN},  {"Escape", PLAT_VK_ESCAPE},
+    {"Space", PLAT_VK_SPACE},    {"Left", PLAT_VK_LEFT},      {"Up", PLAT_VK_UP},         {"Right", PLAT_VK_RIGHT},
+    {"Down", PLAT_VK_DOWN},      {"LShift", PLAT_VK_LSHIFT},  {"RShift", PLAT_VK_RSHIFT},
 };
 
 }  // namespace

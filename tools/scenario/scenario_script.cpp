@@ -39,7 +39,7 @@ bool ParseInt(const std::string& word, int* out) {
 
 // Makes the folder and its parents; true when it exists afterwards.
 bool MakeFolders(const std::string& path) {
-    for (std::size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+    for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
         const std::string part = path.substr(0, at);
         if (!part.empty()) mkdir(part.c_str(), 0755);
         if (at == std::string::npos) break;
@@ -169,7 +169,8 @@ ScriptResult Player::Play(const Line& line) {
         if (argc != 0) return Error(line, "usage: expect-stopped");
         if (scenario.Running())
             return Failed(line, std::string("the game is still running, in ") + GameStateName(currentState));
-        if (currentState != Quit) return Failed(line, std::string("the game stopped in ") + GameStateName(currentState));
+        if (currentState != Quit)
+            return Failed(line, std::string("the game stopped in ") + GameStateName(currentState));
     } else if (command == "shot") {
         if (argc != 1 || line.words[1].find('/') != std::string::npos) return Error(line, "usage: shot NAME");
         if (!MakeFolders(outDir)) return Error(line, "cannot make the folder " + outDir);

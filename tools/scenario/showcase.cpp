@@ -27,7 +27,8 @@ constexpr unsigned kSeed = 20261214;
 bool Reach(Scenario& game, int state, std::string* why) {
     requestedState = state;
     if (!game.WaitState(state, 10.0)) {
-        if (why) *why = std::string("never reached ") + GameStateName(state) + ", stuck in " + GameStateName(currentState);
+        if (why)
+            *why = std::string("never reached ") + GameStateName(state) + ", stuck in " + GameStateName(currentState);
         return false;
     }
     const GameStateManager& machine = *game.game->gameStateManager;

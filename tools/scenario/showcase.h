@@ -30,5 +30,4 @@ struct PictureDifference {
     double differing = 0.0;
     double beyond = 0.0;
 };
-PictureDifference ComparePictures(const unsigned char* a, const unsigned char* b, int width, int height,
-                                  int threshold);
+PictureDifference ComparePictures(const unsigned char* a, const unsigned char* b, int width, int height, int threshold);

@@ -77,15 +77,18 @@ int Compare(const std::string& before, const std::string& after, int threshold) 
             std::vector<unsigned char> diff(static_cast<std::size_t>(wa) * ha * 4, 255);
             for (long i = 0; i < static_cast<long>(wa) * ha; ++i)
                 for (int c = 0; c < 3; ++c)
-                    diff[i * 4 + c] = static_cast<unsigned char>(std::min(255, 8 * std::abs(pa[i * 4 + c] - pb[i * 4 + c])));
+                    diff[i * 4 + c] =
+                        static_cast<unsigned char>(std::min(255, 8 * std::abs(pa[i * 4 + c] - pb[i * 4 + c])));
             const std::string d_path = after + "/" + scene + "_diff.png";
             stbi_write_png(d_path.c_str(), wa, ha, 4, diff.data(), wa * 4);
         }
         stbi_image_free(pa);
         stbi_image_free(pb);
     }
-    std::printf("(largest: biggest difference of one colour channel, 0-255; differing: pixels not equal;\n"
-                " beyond: pixels differing by more than %d in some channel)\n", threshold);
+    std::printf(
+        "(largest: biggest difference of one colour channel, 0-255; differing: pixels not equal;\n"
+        " beyond: pixels differing by more than %d in some channel)\n",
+        threshold);
     return status;
 }
 

@@ -36,27 +36,19 @@ float Oscillator::Tick(double freq) {
     const double p = phase_;
     double out = 0.0;
     switch (wave_) {
-    case Wave::Sine:
-        out = std::sin(2.0 * kPi * p);
-        break;
-    case Wave::Triangle:
-        out = p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
-        break;
-    case Wave::Saw:
-        out = 2.0 * p - 1.0 - PolyBlep(p, dt);
-        break;
-    case Wave::Square:
-    case Wave::Pulse: {
-        const double w = wave_ == Wave::Square ? 0.5 : std::clamp(width_, 0.05, 0.95);
-        out = p < w ? 1.0 : -1.0;
-        out += PolyBlep(p, dt);
-        out -= PolyBlep(std::fmod(p + 1.0 - w, 1.0), dt);
-        out -= 2.0 * w - 1.0;  // a narrow pulse would otherwise sit off centre
-        break;
-    }
-    case Wave::Noise:
-        out = noise_.Next();
-        break;
+        case Wave::Sine: out = std::sin(2.0 * kPi * p); break;
+        case Wave::Triangle: out = p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p; break;
+        case Wave::Saw: out = 2.0 * p - 1.0 - PolyBlep(p, dt); break;
+        case Wave::Square:
+        case Wave::Pulse: {
+            const double w = wave_ == Wave::Square ? 0.5 : std::clamp(width_, 0.05, 0.95);
+            out = p < w ? 1.0 : -1.0;
+            out += PolyBlep(p, dt);
+            out -= PolyBlep(std::fmod(p + 1.0 - w, 1.0), dt);
+            out -= 2.0 * w - 1.0;  // a narrow pulse would otherwise sit off centre
+            break;
+        }
+        case Wave::Noise: out = noise_.Next(); break;
     }
     phase_ += dt;
     if (phase_ >= 1.0) phase_ -= 1.0;
@@ -91,19 +83,26 @@ void Biquad::Set(FilterKind kind, double cutoff, double q) {
     const double a0 = 1.0 + alpha;
     double b0 = 0, b1 = 0, b2 = 0;
     switch (kind) {
-    case FilterKind::LowPass:
-        b0 = (1.0 - cw) / 2.0; b1 = 1.0 - cw; b2 = b0;
-        break;
-    case FilterKind::HighPass:
-        b0 = (1.0 + cw) / 2.0; b1 = -(1.0 + cw); b2 = b0;
-        break;
-    case FilterKind::BandPass:  // constant 0 dB peak gain
-        b0 = alpha; b1 = 0.0; b2 = -alpha;
-        break;
-    case FilterKind::None:
-        break;
+        case FilterKind::LowPass:
+            b0 = (1.0 - cw) / 2.0;
+            b1 = 1.0 - cw;
+            b2 = b0;
+            break;
+        case FilterKind::HighPass:
+            b0 = (1.0 + cw) / 2.0;
+            b1 = -(1.0 + cw);
+            b2 = b0;
+            break;
+        case FilterKind::BandPass:  // constant 0 dB peak gain
+            b0 = alpha;
+            b1 = 0.0;
+            b2 = -alpha;
+            break;
+        case FilterKind::None: break;
     }
-    b0_ = b0 / a0; b1_ = b1 / a0; b2_ = b2 / a0;
+    b0_ = b0 / a0;
+    b1_ = b1 / a0;
+    b2_ = b2 / a0;
     a1_ = -2.0 * cw / a0;
     a2_ = (1.0 - alpha) / a0;
 }
@@ -111,8 +110,10 @@ void Biquad::Set(FilterKind kind, double cutoff, double q) {
 float Biquad::Process(float x) {
     if (kind_ == FilterKind::None) return x;
     const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-    x2_ = x1_; x1_ = x;
-    y2_ = y1_; y1_ = y;
+    x2_ = x1_;
+    x1_ = x;
+    y2_ = y1_;
+    y1_ = y;
     return static_cast<float>(y);
 }
 

@@ -33,6 +33,7 @@ public:
         : wave_(wave), width_(pulseWidth), phase_(phase), noise_(seed) {}
     // Advances by one sample at the given frequency (Hz) and returns the sample.
     float Tick(double freq);
+
 private:
     Wave wave_;
     double width_;
@@ -57,6 +58,7 @@ class Biquad {
 public:
     void Set(FilterKind kind, double cutoff, double q);
     float Process(float x);
+
 private:
     FilterKind kind_ = FilterKind::None;
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
@@ -69,6 +71,7 @@ class Reverb {
 public:
     Reverb(double room, double damp);
     void Process(float inL, float inR, float& outL, float& outR);
+
 private:
     struct Comb {
         std::vector<float> line;

@@ -46,9 +46,8 @@ int main(int argc, char** argv) {
     synth::Recipe recipe;
     try {
         const std::string recipePath = argv[1];
-        recipe = synth::ParseRecipe(text.str(), [&recipePath](const std::string& name) {
-            return ReadBeside(recipePath, name);
-        });
+        recipe = synth::ParseRecipe(text.str(),
+                                    [&recipePath](const std::string& name) { return ReadBeside(recipePath, name); });
     } catch (const synth::ParseError& e) {
         std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
         return 1;
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
     float peak = 0;
     for (float s : audio.samples) peak = std::fmax(peak, std::fabs(s));
     std::printf("%s: %.3f s, %d channel(s), %zu notes, peak %.2f dBFS\n", argv[2],
-                static_cast<double>(audio.Frames()) / synth::kSampleRate, audio.channels,
-                recipe.notes.size(), 20.0 * std::log10(std::fmax(peak, 1e-9f)));
+                static_cast<double>(audio.Frames()) / synth::kSampleRate, audio.channels, recipe.notes.size(),
+                20.0 * std::log10(std::fmax(peak, 1e-9f)));
     return 0;
 }

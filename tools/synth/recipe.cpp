@@ -56,37 +56,53 @@ struct VoiceField {
     double& (*field)(Voice&);
 };
 
-#define VOICE_FIELD(key, expr) {key, [](Voice& v) -> double& { return expr; }}
+#define VOICE_FIELD(key, expr)                        \
+    {                                                 \
+        key, [](Voice& v) -> double& { return expr; } \
+    }
 const VoiceField kVoiceFields[] = {
-    VOICE_FIELD("width", v.width),          VOICE_FIELD("voices", v.voices),
-    VOICE_FIELD("spread", v.spread),        VOICE_FIELD("gain", v.gain),
-    VOICE_FIELD("pan", v.pan),              VOICE_FIELD("attack", v.env.attack),
-    VOICE_FIELD("decay", v.env.decay),      VOICE_FIELD("sustain", v.env.sustain),
-    VOICE_FIELD("release", v.env.release),  VOICE_FIELD("bend", v.bend),
-    VOICE_FIELD("bend_time", v.bendTime),   VOICE_FIELD("sweep", v.sweep),
-    VOICE_FIELD("sweep_time", v.sweepTime), VOICE_FIELD("vib_rate", v.vibRate),
-    VOICE_FIELD("vib_depth", v.vibDepth),   VOICE_FIELD("vib_decay", v.vibDecay),
-    VOICE_FIELD("cutoff", v.cutoff),        VOICE_FIELD("cutoff_to", v.cutoffTo),
-    VOICE_FIELD("cutoff_time", v.cutoffTime), VOICE_FIELD("q", v.q),
-    VOICE_FIELD("drive", v.drive),          VOICE_FIELD("crush", v.crush),
-    VOICE_FIELD("reverb", v.reverb),        VOICE_FIELD("echo", v.echo),
+    VOICE_FIELD("width", v.width),
+    VOICE_FIELD("voices", v.voices),
+    VOICE_FIELD("spread", v.spread),
+    VOICE_FIELD("gain", v.gain),
+    VOICE_FIELD("pan", v.pan),
+    VOICE_FIELD("attack", v.env.attack),
+    VOICE_FIELD("decay", v.env.decay),
+    VOICE_FIELD("sustain", v.env.sustain),
+    VOICE_FIELD("release", v.env.release),
+    VOICE_FIELD("bend", v.bend),
+    VOICE_FIELD("bend_time", v.bendTime),
+    VOICE_FIELD("sweep", v.sweep),
+    VOICE_FIELD("sweep_time", v.sweepTime),
+    VOICE_FIELD("vib_rate", v.vibRate),
+    VOICE_FIELD("vib_depth", v.vibDepth),
+    VOICE_FIELD("vib_decay", v.vibDecay),
+    VOICE_FIELD("cutoff", v.cutoff),
+    VOICE_FIELD("cutoff_to", v.cutoffTo),
+    VOICE_FIELD("cutoff_time", v.cutoffTime),
+    VOICE_FIELD("q", v.q),
+    VOICE_FIELD("drive", v.drive),
+    VOICE_FIELD("crush", v.crush),
+    VOICE_FIELD("reverb", v.reverb),
+    VOICE_FIELD("echo", v.echo),
     VOICE_FIELD("legato", v.legato),
 };
 #undef VOICE_FIELD
 
 Wave ParseWave(const std::string& s) {
-    static const std::map<std::string, Wave> kWaves = {
-        {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"saw", Wave::Saw},
-        {"square", Wave::Square}, {"pulse", Wave::Pulse}, {"noise", Wave::Noise}};
+    static const std::map<std::string, Wave> kWaves = {{"sine", Wave::Sine},   {"triangle", Wave::Triangle},
+                                                       {"saw", Wave::Saw},     {"square", Wave::Square},
+                                                       {"pulse", Wave::Pulse}, {"noise", Wave::Noise}};
     auto it = kWaves.find(s);
     if (it == kWaves.end()) throw std::invalid_argument("unknown wave '" + s + "'");
     return it->second;
 }
 
 FilterKind ParseFilter(const std::string& s) {
-    static const std::map<std::string, FilterKind> kFilters = {
-        {"none", FilterKind::None}, {"lowpass", FilterKind::LowPass},
-        {"highpass", FilterKind::HighPass}, {"bandpass", FilterKind::BandPass}};
+    static const std::map<std::string, FilterKind> kFilters = {{"none", FilterKind::None},
+                                                               {"lowpass", FilterKind::LowPass},
+                                                               {"highpass", FilterKind::HighPass},
+                                                               {"bandpass", FilterKind::BandPass}};
     auto it = kFilters.find(s);
     if (it == kFilters.end()) throw std::invalid_argument("unknown filter '" + s + "'");
     return it->second;
@@ -115,8 +131,8 @@ bool ApplyVoiceKey(Voice& v, const std::string& key, const std::string& value) {
 void CheckVoice(const Voice& v) {
     if (v.voices < 1 || v.voices > 16) throw std::invalid_argument("voices must be 1 to 16");
     if (v.crush < 1) throw std::invalid_argument("crush must be 1 or more");
-    for (double t : {v.env.attack, v.env.decay, v.env.release, v.bendTime, v.sweepTime, v.vibDecay,
-                     v.cutoffTime, v.legato})
+    for (double t :
+         {v.env.attack, v.env.decay, v.env.release, v.bendTime, v.sweepTime, v.vibDecay, v.cutoffTime, v.legato})
         if (t < 0) throw std::invalid_argument("times and legato must not be negative");
     if (v.cutoff <= 0 || v.cutoffTo < 0) throw std::invalid_argument("cutoff must be positive");
 }
@@ -238,15 +254,24 @@ private:
         }
         current_ = nullptr;
         const std::vector<std::string> rest(words.begin() + 1, words.end());
-        if (keyword == "sound") ParseSound(rest);
-        else if (keyword == "reverb") ParseReverb(rest);
-        else if (keyword == "echo") ParseEcho(rest);
-        else if (keyword == "instrument") ParseInstrument(rest);
-        else if (keyword == "play") ParsePlay(rest);
-        else if (keyword == "pattern") ParsePattern(rest);
-        else if (keyword == "section") ParseSection(rest);
-        else if (keyword == "include") Include(rest);
-        else throw std::invalid_argument("unknown keyword '" + keyword + "'");
+        if (keyword == "sound")
+            ParseSound(rest);
+        else if (keyword == "reverb")
+            ParseReverb(rest);
+        else if (keyword == "echo")
+            ParseEcho(rest);
+        else if (keyword == "instrument")
+            ParseInstrument(rest);
+        else if (keyword == "play")
+            ParsePlay(rest);
+        else if (keyword == "pattern")
+            ParsePattern(rest);
+        else if (keyword == "section")
+            ParseSection(rest);
+        else if (keyword == "include")
+            Include(rest);
+        else
+            throw std::invalid_argument("unknown keyword '" + keyword + "'");
     }
 
     static void SplitKeyValue(const std::string& word, std::string& key, std::string& value) {
@@ -266,18 +291,31 @@ private:
         for (const std::string& w : words) {
             std::string key, value;
             SplitKeyValue(w, key, value);
-            if (key == "loop") { r.loop = ParseYesNo(value); continue; }
+            if (key == "loop") {
+                r.loop = ParseYesNo(value);
+                continue;
+            }
             const double v = ParseNumber(value, false);
-            if (key == "length") r.length = v;
-            else if (key == "channels") r.channels = static_cast<int>(v);
-            else if (key == "peak") r.peakDb = v;
-            else if (key == "boost") r.boostDb = v;
-            else if (key == "fade_in") r.fadeIn = v;
-            else if (key == "fade_out") r.fadeOut = v;
-            else if (key == "tail") r.tail = v;
-            else if (key == "tempo") r.tempo = v;
-            else if (key == "steps") r.stepsPerBar = static_cast<int>(v);
-            else throw UnknownKey(key);
+            if (key == "length")
+                r.length = v;
+            else if (key == "channels")
+                r.channels = static_cast<int>(v);
+            else if (key == "peak")
+                r.peakDb = v;
+            else if (key == "boost")
+                r.boostDb = v;
+            else if (key == "fade_in")
+                r.fadeIn = v;
+            else if (key == "fade_out")
+                r.fadeOut = v;
+            else if (key == "tail")
+                r.tail = v;
+            else if (key == "tempo")
+                r.tempo = v;
+            else if (key == "steps")
+                r.stepsPerBar = static_cast<int>(v);
+            else
+                throw UnknownKey(key);
         }
         if (r.channels != 1 && r.channels != 2) throw std::invalid_argument("channels must be 1 or 2");
         if (r.tempo <= 0 || r.stepsPerBar <= 0) throw std::invalid_argument("tempo and steps must be positive");
@@ -291,10 +329,14 @@ private:
             std::string key, value;
             SplitKeyValue(w, key, value);
             const double v = ParseNumber(value, key == "level");
-            if (key == "room") recipe_.reverbRoom = v;
-            else if (key == "damp") recipe_.reverbDamp = v;
-            else if (key == "level") recipe_.reverbLevel = v;
-            else throw UnknownKey(key);
+            if (key == "room")
+                recipe_.reverbRoom = v;
+            else if (key == "damp")
+                recipe_.reverbDamp = v;
+            else if (key == "level")
+                recipe_.reverbLevel = v;
+            else
+                throw UnknownKey(key);
         }
     }
 
@@ -303,11 +345,16 @@ private:
             std::string key, value;
             SplitKeyValue(w, key, value);
             const double v = ParseNumber(value, key == "level");
-            if (key == "time") recipe_.echoTime = v;
-            else if (key == "steps") recipe_.echoTime = v * recipe_.StepSeconds();
-            else if (key == "feedback") recipe_.echoFeedback = v;
-            else if (key == "level") recipe_.echoLevel = v;
-            else throw UnknownKey(key);
+            if (key == "time")
+                recipe_.echoTime = v;
+            else if (key == "steps")
+                recipe_.echoTime = v * recipe_.StepSeconds();
+            else if (key == "feedback")
+                recipe_.echoFeedback = v;
+            else if (key == "level")
+                recipe_.echoLevel = v;
+            else
+                throw UnknownKey(key);
         }
         if (recipe_.echoTime <= 0) throw std::invalid_argument("echo time must be positive");
         if (recipe_.echoFeedback < 0 || recipe_.echoFeedback >= 1)
@@ -469,14 +516,12 @@ double ParseNoteName(const std::string& name) {
     }
     const std::string octave = name.substr(i);
     const bool digits = !octave.empty() &&
-        octave.find_first_not_of("0123456789", octave[0] == '-' ? 1 : 0) == std::string::npos &&
-        octave != "-";
+                        octave.find_first_not_of("0123456789", octave[0] == '-' ? 1 : 0) == std::string::npos &&
+                        octave != "-";
     if (!digits) throw std::invalid_argument("'" + name + "' is not a note (like C4, F#3, Bb2)");
     return 12.0 * (std::stoi(octave) + 1) + semis;
 }
 
-Recipe ParseRecipe(const std::string& text, const RecipeLoader& loader) {
-    return Parser(loader).Run(text);
-}
+Recipe ParseRecipe(const std::string& text, const RecipeLoader& loader) { return Parser(loader).Run(text); }
 
 }  // namespace synth

@@ -14,9 +14,7 @@ struct Buses {
     std::vector<float> dry, reverb, echo;
 };
 
-double NoteFrequency(double midi) {
-    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
-}
+double NoteFrequency(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
 // One note of one voice, mixed into the buses from its start frame.
 void RenderNote(const Note& note, Buses& buses) {
@@ -24,8 +22,7 @@ void RenderNote(const Note& note, Buses& buses) {
     const double length = note.gate + v.env.release;
     const size_t first = static_cast<size_t>(std::llround(note.start * kSampleRate));
     if (first >= buses.Frames()) return;
-    const size_t frames = std::min(static_cast<size_t>(std::ceil(length * kSampleRate)),
-                                   buses.Frames() - first);
+    const size_t frames = std::min(static_cast<size_t>(std::ceil(length * kSampleRate)), buses.Frames() - first);
 
     // Unison copies spread evenly in pitch and across the stereo field.
     const int copies = static_cast<int>(v.voices);
@@ -179,8 +176,10 @@ Audio Render(const Recipe& recipe) {
     AddReverb(recipe, buses);
 
     std::vector<float>& mix = buses.dry;
-    if (recipe.loop) WrapLoopTail(mix, frames);
-    else Fade(mix, recipe.fadeIn, recipe.fadeOut);
+    if (recipe.loop)
+        WrapLoopTail(mix, frames);
+    else
+        Fade(mix, recipe.fadeIn, recipe.fadeOut);
 
     Audio audio;
     audio.channels = recipe.channels;

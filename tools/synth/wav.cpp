@@ -29,13 +29,13 @@ bool WriteWav(const std::string& path, const Audio& audio) {
     out.write("RIFF", 4);
     Put32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
-    Put32(out, 16);                       // size of the format block
-    Put16(out, 1);                        // integer PCM
+    Put32(out, 16);  // size of the format block
+    Put16(out, 1);   // integer PCM
     Put16(out, channels);
     Put32(out, kSampleRate);
-    Put32(out, kSampleRate * channels * 2);  // bytes per second
+    Put32(out, kSampleRate * channels * 2);           // bytes per second
     Put16(out, static_cast<uint16_t>(channels * 2));  // bytes per frame
-    Put16(out, 16);                       // bits per sample
+    Put16(out, 16);                                   // bits per sample
     out.write("data", 4);
     Put32(out, dataBytes);
     for (float s : audio.samples) {

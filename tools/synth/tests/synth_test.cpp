@@ -17,8 +17,8 @@
 using namespace synth;
 
 TEST(NoteNames, MapToMidiNumbersAndRejectWhatIsNotANote) {
-    const std::pair<const char*, double> good[] = {
-        {"A4", 69}, {"C4", 60}, {"C#4", 61}, {"Db4", 61}, {"B3", 59}, {"Bb-1", 10}, {"G9", 127}};
+    const std::pair<const char*, double> good[] = {{"A4", 69}, {"C4", 60},   {"C#4", 61}, {"Db4", 61},
+                                                   {"B3", 59}, {"Bb-1", 10}, {"G9", 127}};
     for (const auto& [name, midi] : good) EXPECT_EQ(ParseNoteName(name), midi) << name;
 
     for (const char* bad : {"", "H4", "c4", "C", "C#", "4", "C4x", "C-", "x", "o"})
@@ -61,8 +61,7 @@ TEST(RecipeErrors, NameTheLineAndTheProblem) {
             ADD_FAILURE() << "no error for: " << c.text;
         } catch (const ParseError& e) {
             EXPECT_EQ(e.line(), c.line) << c.text;
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
-                << c.text << "\n  said: " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << "\n  said: " << e.what();
         }
     }
 }
@@ -73,9 +72,8 @@ TEST(Oscillator, EveryWaveSwingsFullyAroundZero) {
         Wave wave;
         double width;
     };
-    const Case cases[] = {{Wave::Sine, 0.5},  {Wave::Triangle, 0.5}, {Wave::Saw, 0.5},
-                          {Wave::Square, 0.5}, {Wave::Pulse, 0.125}, {Wave::Pulse, 0.3},
-                          {Wave::Noise, 0.5}};
+    const Case cases[] = {{Wave::Sine, 0.5},    {Wave::Triangle, 0.5}, {Wave::Saw, 0.5},  {Wave::Square, 0.5},
+                          {Wave::Pulse, 0.125}, {Wave::Pulse, 0.3},    {Wave::Noise, 0.5}};
     for (const Case& c : cases) {
         Oscillator osc(c.wave, c.width, 0.0, 42);
         const int n = 44100;  // one second: a whole number of 441 Hz cycles
@@ -97,10 +95,10 @@ TEST(Envelope, RisesFromAndFallsBackToSilenceWithoutClicks) {
         double gate;
     };
     const Case cases[] = {
-        {{0.005, 0.1, 1.0, 0.05}, 0.3},   // held note
-        {{0.001, 0.2, 0.0, 0.1}, 0.05},   // drum: decays, released before it is done
-        {{0.2, 0.3, 0.6, 0.4}, 0.1},      // gate closes during the attack
-        {{0.01, 0.0, 0.5, 0.2}, 0.2},     // no decay: straight to sustain
+        {{0.005, 0.1, 1.0, 0.05}, 0.3},  // held note
+        {{0.001, 0.2, 0.0, 0.1}, 0.05},  // drum: decays, released before it is done
+        {{0.2, 0.3, 0.6, 0.4}, 0.1},     // gate closes during the attack
+        {{0.01, 0.0, 0.5, 0.2}, 0.2},    // no decay: straight to sustain
     };
     for (const Case& c : cases) {
         const Envelope& e = c.env;
@@ -144,9 +142,8 @@ section bars=2 play=p@2
 section bars=1 play=p fade=0:1
 )");
     const std::vector<Placed> expected = {
-        {62, 0.0, 1.0, 1.0}, {66, 0.0, 1.0, 1.0}, {59, 1.5, 0.5, 1.0},
-        {59, 2.0, 0.5, 0.5}, {59, 2.5, 0.5, 0.5}, {68, 3.5, 0.5, 1.0},
-        {60, 4.0, 1.0, 0.0}, {64, 4.0, 1.0, 0.0}, {57, 5.5, 0.5, 0.75},
+        {62, 0.0, 1.0, 1.0}, {66, 0.0, 1.0, 1.0}, {59, 1.5, 0.5, 1.0}, {59, 2.0, 0.5, 0.5},  {59, 2.5, 0.5, 0.5},
+        {68, 3.5, 0.5, 1.0}, {60, 4.0, 1.0, 0.0}, {64, 4.0, 1.0, 0.0}, {57, 5.5, 0.5, 0.75},
     };
     EXPECT_EQ(Placement(r), expected);
     EXPECT_DOUBLE_EQ(r.length, 6.0);  // three bars
@@ -266,11 +263,11 @@ TEST(Wav, WritesA16BitPcmFileAtTheGameRate) {
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     EXPECT_EQ(u32(4), 36u + 12u);
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(u16(20), 1);       // PCM
-    EXPECT_EQ(u16(22), 2);       // channels
+    EXPECT_EQ(u16(20), 1);  // PCM
+    EXPECT_EQ(u16(22), 2);  // channels
     EXPECT_EQ(u32(24), 44100u);
     EXPECT_EQ(u32(28), 44100u * 4);
-    EXPECT_EQ(u16(32), 4);       // bytes per frame
+    EXPECT_EQ(u16(32), 4);  // bytes per frame
     EXPECT_EQ(u16(34), 16);
     EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
     EXPECT_EQ(u32(40), 12u);

@@ -6,19 +6,17 @@ list of body elements and written with `write_svg`.
 import math
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from players import PLAYER_TONES, player_pattern  # noqa: E402
 
 FONT = 'font-family="DejaVu Sans" font-weight="bold"'
 
-# Player looks. Player 1: a dark blue body with light cyan stripes; player 2: a bright orange
-# body with dark crimson dots. The body tones differ strongly in lightness, so the two Vorms
-# still read apart in a greyscale screenshot.
+# Player looks (players.py), with the tones only the gameplay art uses.
 PLAYERS = {
-    1: dict(light="#63b4ff", base="#1d58c8", dark="#0f3184", deep="#081c52",
-            pattern="#5fd6f7", accent="#22c4ec", accent_dark="#0b6f9e",
-            outline="#060f28", mask="#d4f1ff", kind="stripes"),
-    2: dict(light="#fff2c0", base="#ffac4a", dark="#e8661e", deep="#a83612",
-            pattern="#a3121f", accent="#ffd84a", accent_dark="#d88412",
-            outline="#2d0905", mask="#fff6dc", kind="dots"),
+    1: dict(PLAYER_TONES[1], accent_dark="#0b6f9e", mask="#d4f1ff"),
+    2: dict(PLAYER_TONES[2], accent_dark="#d88412", mask="#fff6dc"),
 }
 
 OUTLINE_W = 6.0     # outline width at 128 px; about 4 px at the drawn head size
@@ -66,33 +64,6 @@ def body_gradient(gid, pal):
     """Soft top-left lighting of a player-coloured plate."""
     return radial(gid, [(0, pal["light"]), (0.45, pal["base"]), (0.85, pal["dark"]),
                         (1, pal["deep"])], cx=0.42, cy=0.38, r=0.68, fx=0.32, fy=0.26)
-
-
-def player_pattern(pal, box, scale=1.0, phase=0.0):
-    """Player 1's slanted stripes or player 2's dot grid over box = (x0, y0, x1, y1);
-    the caller clips it to the shape."""
-    x0, y0, x1, y1 = box
-    out = []
-    if pal["kind"] == "stripes":
-        period, width, slant = 22 * scale, 7 * scale, 0.3 * (y1 - y0)
-        x = x0 - slant - period + (phase % period)
-        while x < x1 + period:
-            out.append(f'<path d="M {x:.1f} {y0} l {width:.1f} 0 l {slant:.1f} {y1 - y0} '
-                       f'l {-width:.1f} 0 Z" fill="{pal["pattern"]}" opacity="0.8"/>')
-            x += period
-    else:
-        step, r = 21 * scale, 5.2 * scale
-        row = 0
-        y = y0 + (phase % step)
-        while y < y1 + step:
-            x = x0 + (step / 2 if row % 2 else 0)
-            while x < x1 + step:
-                out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r:.1f}" '
-                           f'fill="{pal["pattern"]}" opacity="0.85"/>')
-                x += step
-            y += step * 0.87
-            row += 1
-    return "".join(out)
 
 
 def plate(path_d, pal, gid, cid, box, pattern=True, scale=1.0, phase=0.0, outline=OUTLINE_W,

@@ -7,6 +7,10 @@ file itself so titles can be fitted to their plates.
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from players import PLAYER_TONES, player_pattern  # noqa: E402
 
 FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 FONT = 'font-family="DejaVu Sans" font-weight="bold"'
@@ -16,15 +20,10 @@ PLATE_MID = "#e3e6ee"
 PLATE_SHADE = "#c3c9d8"
 GOLD = ("#fff6b0", "#ffd23f", "#e09a12", "#8a4f06")
 
-# Player looks, kept in step with the gameplay art: player 1 a dark blue body with light cyan
-# stripes, player 2 a bright orange body with dark crimson dots (clearly apart in greyscale).
+# Player looks (players.py), with the tones only the menus and HUD use.
 PLAYERS = {
-    1: dict(light="#63b4ff", base="#1d58c8", dark="#0f3184", deep="#081c52",
-            pattern="#5fd6f7", accent="#22c4ec", outline="#060f28", kind="stripes",
-            tint="#3d8fff", tint_dark="#0c2f78"),
-    2: dict(light="#fff2c0", base="#ffac4a", dark="#e8661e", deep="#a83612",
-            pattern="#a3121f", accent="#ffd84a", outline="#2d0905", kind="dots",
-            tint="#ff5a3a", tint_dark="#7a1410"),
+    1: dict(PLAYER_TONES[1], tint="#3d8fff", tint_dark="#0c2f78"),
+    2: dict(PLAYER_TONES[2], tint="#ff5a3a", tint_dark="#7a1410"),
     # a neutral slate look for Vorms that belong to neither player (win/lose cards)
     0: dict(light="#e6ecef", base="#93a3ad", dark="#566570", deep="#2f3a42",
             pattern="#c9d3d9", accent="#b8c4cc", outline="#111820", kind="none",
@@ -276,29 +275,8 @@ def crescent_d(cx, cy, r):
 
 
 def pattern_fill(pal, box, scale=1.0):
-    """Player 1's slanted stripes or player 2's dots over box (x0, y0, x1, y1); the caller
-    clips the result to its shape."""
-    x0, y0, x1, y1 = box
-    out = []
-    if pal["kind"] == "stripes":
-        period, width, slant = 22 * scale, 8.5 * scale, 0.3 * (y1 - y0)
-        x = x0 - slant - period
-        while x < x1 + period:
-            out.append(f'<path d="M {x:.1f} {y0:.1f} l {width:.1f} 0 l {slant:.1f} {y1 - y0:.1f} '
-                       f'l {-width:.1f} 0 Z" fill="{pal["pattern"]}" opacity="0.8"/>')
-            x += period
-    elif pal["kind"] == "dots":
-        step, r = 21 * scale, 5.2 * scale
-        row, y = 0, y0
-        while y < y1 + step:
-            x = x0 + (step / 2 if row % 2 else 0)
-            while x < x1 + step:
-                out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r:.1f}" '
-                           f'fill="{pal["pattern"]}" opacity="0.85"/>')
-                x += step
-            y += step * 0.87
-            row += 1
-    return "".join(out)
+    """The player's pattern with the menus' wider stripes; the caller clips it to its shape."""
+    return player_pattern(pal, box, scale, stripe_width=8.5)
 
 
 # ----------------------------------------------------------------------------- Vorms

@@ -15,7 +15,7 @@ namespace {
 
 // A small PNG made by libpng's writer. `samples` holds width x height pixels
 // of `channels` samples each (16-bit values when depth is 16), top row first.
-struct PngSpec {
+struct PngLayout {
     int width, height, colourType, depth;
     bool interlaced;
     std::vector<unsigned> samples;
@@ -31,7 +31,7 @@ void AppendBytes(png_structp png, png_bytep data, size_t length) {
 }
 void NoFlush(png_structp) {}
 
-std::vector<unsigned char> EncodePng(const PngSpec& spec) {
+std::vector<unsigned char> EncodePng(const PngLayout& layout) {
     std::vector<unsigned char> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -41,32 +41,32 @@ std::vector<unsigned char> EncodePng(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.depth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), (int)spec.palette.size());
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), (int)spec.paletteAlpha.size(), nullptr);
-    if (spec.colourKey) png_set_tRNS(png, info, nullptr, 0, &spec.key);
+    if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), (int)layout.palette.size());
+    if (!layout.paletteAlpha.empty())
+        png_set_tRNS(png, info, layout.paletteAlpha.data(), (int)layout.paletteAlpha.size(), nullptr);
+    if (layout.colourKey) png_set_tRNS(png, info, nullptr, 0, &layout.key);
     png_write_info(png, info);
     // Pack each row at the picture's depth (big-endian for 16 bits, most
     // significant bits first below 8).
     const int channels = png_get_channels(png, info);
-    std::vector<std::vector<unsigned char>> rows(spec.height);
-    for (int y = 0; y < spec.height; ++y) {
+    std::vector<std::vector<unsigned char>> rows(layout.height);
+    for (int y = 0; y < layout.height; ++y) {
         std::vector<unsigned char>& row = rows[y];
         int bits = 0;
-        for (int i = 0; i < spec.width * channels; ++i) {
-            const unsigned v = spec.samples[(size_t)y * spec.width * channels + i];
-            if (spec.depth == 16) {
+        for (int i = 0; i < layout.width * channels; ++i) {
+            const unsigned v = layout.samples[(size_t)y * layout.width * channels + i];
+            if (layout.depth == 16) {
                 row.push_back((unsigned char)(v >> 8));
                 row.push_back((unsigned char)v);
-            } else if (spec.depth == 8) {
+            } else if (layout.depth == 8) {
                 row.push_back((unsigned char)v);
             } else {
                 if (bits % 8 == 0) row.push_back(0);
-                row.back() |= (unsigned char)(v << (8 - spec.depth - bits % 8));
-                bits += spec.depth;
+                row.back() |= (unsigned char)(v << (8 - layout.depth - bits % 8));
+                bits += layout.depth;
             }
         }
     }
@@ -90,7 +90,7 @@ std::vector<unsigned char> Rgba(std::initializer_list<unsigned> pixels) {
 TEST(PngDecoder, EveryFormatBecomesRgbaTopRowFirst) {
     const struct {
         const char* what;
-        PngSpec spec;
+        PngLayout layout;
         std::vector<unsigned char> expected;
     } cases[] = {
         {"RGBA 8",
@@ -120,18 +120,18 @@ TEST(PngDecoder, EveryFormatBecomesRgbaTopRowFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<unsigned char> file = EncodePng(c.spec);
+        const std::vector<unsigned char> file = EncodePng(c.layout);
         MKPngImage image;
         ASSERT_TRUE(MKPngDecodeMemory(file.data(), file.size(), 0, &image));
-        EXPECT_EQ(image.width, c.spec.width);
-        EXPECT_EQ(image.height, c.spec.height);
+        EXPECT_EQ(image.width, c.layout.width);
+        EXPECT_EQ(image.height, c.layout.height);
         EXPECT_EQ(image.pixels, c.expected);
     }
 }
 
 TEST(PngDecoder, RefusesWhatIsNotAWholePngWithinTheLimit) {
-    PngSpec spec{40, 30, PNG_COLOR_TYPE_RGB, 8, false, std::vector<unsigned>(40 * 30 * 3, 77)};
-    const std::vector<unsigned char> good = EncodePng(spec);
+    PngLayout layout{40, 30, PNG_COLOR_TYPE_RGB, 8, false, std::vector<unsigned>(40 * 30 * 3, 77)};
+    const std::vector<unsigned char> good = EncodePng(layout);
     MKPngImage image;
     ASSERT_TRUE(MKPngDecodeMemory(good.data(), good.size(), 40, &image));
 
@@ -185,7 +185,7 @@ TEST_F(TextureLoad, OtherFormatsAndOversizedPicturesGiveNull) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     ASSERT_GT(largest, 0);
-    PngSpec tooWide{largest + 1, 1, PNG_COLOR_TYPE_GRAY, 8, false, std::vector<unsigned>(largest + 1, 128)};
+    PngLayout tooWide{largest + 1, 1, PNG_COLOR_TYPE_GRAY, 8, false, std::vector<unsigned>(largest + 1, 128)};
     std::vector<unsigned char> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // a whole 1 x 1 red BMP
                                       40,  0,   0,  0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0};
     bmp.resize(54, 0);

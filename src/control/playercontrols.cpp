@@ -15,6 +15,7 @@ constexpr float kBuildingSight = 750.0f;  // buildings farther than this from th
 
 struct Side {
     Controller controller = Controller::Player;
+    ComputerLevel level = ComputerLevel::Normal;
     const BaseEntity* head = nullptr;  // the head the memory belongs to
     ComputerMemory memory;
     ComputerChoice choice;  // this pass's decision
@@ -121,6 +122,21 @@ Controller GetController(int player) { return ValidPlayer(player) ? sides[player
 bool IsComputer(int player) { return GetController(player) == Controller::Computer; }
 
 const char* ControllerName(Controller controller) { return controller == Controller::Computer ? "Computer" : "Player"; }
+
+void SetComputerLevel(int player, ComputerLevel level) {
+    if (ValidPlayer(player)) sides[player].level = level;
+}
+
+ComputerLevel GetComputerLevel(int player) { return ValidPlayer(player) ? sides[player].level : ComputerLevel::Normal; }
+
+const char* ComputerLevelName(ComputerLevel level) {
+    switch (level) {
+        case ComputerLevel::Easy: return "Easy";
+        case ComputerLevel::Normal: return "Normal";
+        case ComputerLevel::Hard: return "Hard";
+    }
+    return "Normal";
+}
 
 void SeedComputers(std::uint32_t seed) {
     for (int p = 0; p < 2; ++p)

@@ -51,6 +51,21 @@ bool IsComputer(int player);
 // "Player" or "Computer", as the Vorm select screen shows it.
 const char* ControllerName(Controller controller);
 
+// How well a Computer side plays. Chosen with the side's controller on the
+// Vorm select screen and kept for the run; a new side starts at Normal.
+enum class ComputerLevel : std::uint8_t {
+    Easy = 0,
+    Normal = 1,
+    Hard = 2,
+};
+constexpr int kComputerLevelCount = 3;
+
+// The level of player 0 or 1's computer (other numbers: ignored / Normal).
+void SetComputerLevel(int player, ComputerLevel level);
+ComputerLevel GetComputerLevel(int player);
+// "Easy", "Normal" or "Hard".
+const char* ComputerLevelName(ComputerLevel level);
+
 // Seeds the computer's own generator (never the game's), for tools that
 // want matches that differ from one another.
 void SeedComputers(std::uint32_t seed);

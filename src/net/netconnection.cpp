@@ -68,8 +68,13 @@ bool NetConnection::SendTo(int peer, const NetMessage& message) {
 }
 
 void NetConnection::Update() {
-    if (phase == NetPhase::Closed) return;
     PlatNetEvent event;
+    if (phase == NetPhase::Closed) {
+        // Still served, so a goodbye can finish; what comes is not heard.
+        for (int n = 0; n < kEventsPerUpdate && endpoint->Poll(&event); ++n) {
+        }
+        return;
+    }
     for (int n = 0; n < kEventsPerUpdate && phase != NetPhase::Closed && endpoint->Poll(&event); ++n) {
         switch (event.kind) {
             case PlatNetEventKind::Connected: OnConnected(event.peer); break;
@@ -143,6 +148,14 @@ void NetConnection::OnReceived(const PlatNetEvent& event) {
         return;
     }
     inbox.push_back(message);
+    // A goodbye ends the link here and now; the match still reads it.
+    if (message.type == NetMessageType::Bye) {
+        partner = -1;
+        Close(message.reason == NetByeReason::WindowClosed ? "The other player closed the game."
+              : message.reason == NetByeReason::ProtocolError
+                  ? "The other game closed the link: it could not read what this game sent."
+                  : "The other player left.");
+    }
 }
 
 void NetConnection::HostHears(int peer, const NetMessage& message) {
@@ -220,7 +233,8 @@ void NetConnection::OnDisconnected(const PlatNetEvent& event) {
             strangers.erase(strangers.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
-    if (event.peer != partner) return;
+    // A joiner has one peer, the host, even before it answered.
+    if (event.peer != partner && hosting) return;
     partner = -1;
     if (!hosting && phase == NetPhase::Joining) {
         if (event.timedOut)

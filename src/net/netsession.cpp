@@ -19,8 +19,10 @@ std::string Hex(std::uint64_t v) {
 int NetInputDelayFor(std::uint32_t roundTripMs) {
     const double passMs = 1000.0 * static_cast<double>(kNetPassSeconds);
     const double oneWay = static_cast<double>(roundTripMs) / 2.0;
-    int delay = static_cast<int>(oneWay / passMs);
-    if (static_cast<double>(delay) * passMs < oneWay) ++delay;  // whole passes, rounded up
+    // The way there, plus up to a frame before the other game reads it, in
+    // whole passes rounded up; plus a pass for a datagram lost on the way.
+    int delay = static_cast<int>((oneWay + passMs) / passMs);
+    if (static_cast<double>(delay) * passMs < oneWay + passMs) ++delay;
     delay += 1;
     if (delay < 2) delay = 2;
     if (delay > kNetMaxInputDelay) delay = kNetMaxInputDelay;

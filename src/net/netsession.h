@@ -36,8 +36,9 @@
 // The network's fixed step: one pass of the battle, the same on both machines.
 constexpr float kNetPassSeconds = 1.0f / 60.0f;
 
-// The input delay (passes) that hides a measured round trip: half of it, in
-// whole passes, plus one pass for a lost datagram or a late frame; at least 2.
+// The input delay (passes) that hides a measured round trip: half of it and
+// the frame the other game may take to read it, in whole passes, plus one pass
+// for a datagram lost on the way; at least 2. 5 passes (83 ms) at 100 ms.
 int NetInputDelayFor(std::uint32_t roundTripMs);
 
 struct NetSessionConfig {

@@ -51,7 +51,7 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
     messages.push_back(start);
     NetMessage inputs;
     inputs.type = NetMessageType::Inputs;
-    inputs.firstPass = 0xfffffff0u;
+    inputs.firstPass = 0xffffffe0u;  // its last pass is the last number
     inputs.ack = 12345;
     inputs.count = kNetMaxInputsPerMessage;
     for (int i = 0; i < inputs.count; ++i) {

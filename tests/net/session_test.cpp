@@ -43,21 +43,24 @@ struct Player {
     int side = 0;
     std::unique_ptr<NetSession> session;
     std::uint32_t simulated = 0;
+    std::uint32_t frames = 0;
     std::uint32_t corruptPass = UINT32_MAX;  // this game's hash of that pass is wrong
     std::string fault;                       // first wrong input seen
 
+    // One frame of the game at 60 a second: it owes one pass a frame and
+    // runs up to three in a frame to catch up after a wait.
     void Frame(std::uint64_t now) {
-        if (session->WantsLocalInput()) session->AddLocalInput(Script(side, session->NextLocalPass() - Delay()));
+        ++frames;
         NetPassInput both[2];
-        while (session->NextPass(both, now)) {
+        for (int budget = 3; simulated < frames && budget > 0; --budget) {
+            if (session->WantsLocalInput()) session->AddLocalInput(Script(side, session->NextLocalPass() - Delay()));
+            if (!session->NextPass(both, now)) break;
             const std::uint32_t pass = simulated++;
             for (int s = 0; s < 2; ++s)
                 if (both[s] != Expected(s, pass, Delay()) && fault.empty())
                     fault = "side " + std::to_string(side) + " got a wrong input of side " + std::to_string(s) +
                             " at pass " + std::to_string(pass);
             if (session->HashDue(pass)) session->SubmitHash(pass, pass == corruptPass ? 1 : pass * 2654435761u);
-            if (session->WantsLocalInput())
-                session->AddLocalInput(Script(side, session->NextLocalPass() - Delay()));
         }
         session->Tick(now);
     }
@@ -242,11 +245,11 @@ TEST(NetSession, APartnerThatBreaksTheRulesOrFallsSilentEndsTheMatch) {
     EXPECT_EQ(quiet.EndCause(), NetEndCause::Silence);
 }
 
-TEST(NetSession, InputDelayCoversHalfTheRoundTripAndALateDatagram) {
+TEST(NetSession, InputDelayCoversHalfTheRoundTripAFrameAndALostDatagram) {
     EXPECT_EQ(NetInputDelayFor(0), 2);
-    EXPECT_EQ(NetInputDelayFor(30), 2);   // 15 ms: one pass, plus one
-    EXPECT_EQ(NetInputDelayFor(100), 4);  // 50 ms: three passes, plus one
-    EXPECT_EQ(NetInputDelayFor(101), 5);
+    EXPECT_EQ(NetInputDelayFor(30), 3);   // 15 ms and a frame: two passes, plus one
+    EXPECT_EQ(NetInputDelayFor(100), 5);  // 50 ms and a frame: four passes, plus one
+    EXPECT_EQ(NetInputDelayFor(101), 6);
     EXPECT_EQ(NetInputDelayFor(60000), kNetMaxInputDelay);
 }
 
@@ -299,11 +302,11 @@ TEST(NetSession, OverALossyDelayedLinkEveryPassArrivesInOrderWithTheExpectedDela
     for (const Player& p : players) {
         EXPECT_EQ(p.fault, "");
         EXPECT_FALSE(p.session->Ended()) << p.session->EndMessage();
-        // The slower game simulated at least four fifths of the frames.
-        EXPECT_GT(p.simulated, 240u);
+        // Each game kept up with its frames but for the start and a few waits.
+        EXPECT_GT(p.simulated, 270u);
         const NetSessionStats& st = p.session->Stats();
         std::cout << "side " << p.side << ": delay " << delay << " passes, " << p.simulated << " passes in "
-                  << frames << " frames, " << st.stalledPasses << " waits, longest " << st.longestStallMs
+                  << frames << " frames, " << st.stalledPasses << " frames waited, longest wait " << st.longestStallMs
                   << " ms; sent " << links[p.side]->Endpoint().Stats().bytesSent << " bytes\n";
     }
 }

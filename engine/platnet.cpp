@@ -214,6 +214,10 @@ void PlatNetEndpoint::Impl::Pump() {
             case ENET_EVENT_TYPE_CONNECT:
                 out.kind = PlatNetEventKind::Connected;
                 enet_peer_timeout(e.peer, 0, peerTimeoutMs, peerTimeoutMs);
+                // ENet would drop unreliable messages before sending when the
+                // round trip swings; ours are tiny and each one counts, so never.
+                enet_peer_throttle_configure(e.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
                 out.kind = PlatNetEventKind::Disconnected;

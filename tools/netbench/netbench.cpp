@@ -147,13 +147,15 @@ int Link(double seconds, int roundTripMs, double lossPercent) {
             links[s]->Update();
             NetMessage m;
             while (links[s]->NextMessage(&m)) session.Receive(m, now);
-            if (session.WantsLocalInput()) {
-                NetPassInput in;
-                in.buttons = static_cast<std::uint8_t>((session.NextLocalPass() / (5 + 2 * s)) % 8);
-                session.AddLocalInput(in);
-            }
+            // One pass owed a frame; up to three in a frame to catch up after a wait.
             NetPassInput both[2];
-            while (session.NextPass(both, now)) {
+            for (int budget = 3; simulated[s] <= frame && budget > 0; --budget) {
+                if (session.WantsLocalInput()) {
+                    NetPassInput in;
+                    in.buttons = static_cast<std::uint8_t>((session.NextLocalPass() / (5 + 2 * s)) % 8);
+                    session.AddLocalInput(in);
+                }
+                if (!session.NextPass(both, now)) break;
                 const std::uint32_t pass = simulated[s]++;
                 if (session.HashDue(pass)) session.SubmitHash(pass, pass);
             }
@@ -169,7 +171,7 @@ int Link(double seconds, int roundTripMs, double lossPercent) {
         const double datagrams = static_cast<double>(now.datagramsSent - before[s].datagramsSent);
         const double bytes = static_cast<double>(now.bytesSent - before[s].bytesSent) + 28.0 * datagrams;
         const NetSessionStats& st = sessions[s]->Stats();
-        std::printf("  player %d: input delay %d passes (%.0f ms); %u passes in %llu frames; %u waits, longest %llu "
+        std::printf("  player %d: input delay %d passes (%.0f ms); %u passes in %llu frames; %u frames waited, longest wait %llu "
                     "ms; sends %.2f KB/s in %.0f datagrams/s%s\n",
                     s + 1, delay, delay * 1000.0 / 60.0, simulated[s], static_cast<unsigned long long>(frames),
                     st.stalledPasses, static_cast<unsigned long long>(st.longestStallMs), bytes / elapsed / 1000.0,

@@ -45,8 +45,8 @@ struct PlatNetEvent {
     PlatNetEventKind kind = PlatNetEventKind::Received;
     int peer = -1;  // small number naming the peer within this endpoint
     PlatNetChannel channel = PlatNetChannel::Reliable;
-    bool timedOut = false;       // Disconnected: no answer (never connected, or gone silent)
-    std::uint32_t closeCode = 0;  // Disconnected: the number the peer gave when leaving
+    bool timedOut = false;           // Disconnected: no answer (never connected, or gone silent)
+    std::uint32_t closeCode = 0;     // Disconnected: the number the peer gave when leaving
     std::vector<std::uint8_t> data;  // Received: at most kPlatNetMaxMessage bytes
 };
 

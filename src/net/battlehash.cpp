@@ -140,8 +140,7 @@ std::uint64_t HashBattleState(const ComponentManager& components) {
         f.U32(p.powerUpKind);
         f.Float(p.lifetime);
     });
-    EachInBattle<InvulnerableComponent>(components, f,
-                                        [&](const InvulnerableComponent& i) { f.Float(i.timeLeft); });
+    EachInBattle<InvulnerableComponent>(components, f, [&](const InvulnerableComponent& i) { f.Float(i.timeLeft); });
 
     // The first camera is the one every system uses; it shifts, wraps and
     // culls the world.

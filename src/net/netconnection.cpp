@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kHostPeers = 4;            // the partner and a few callers to refuse
-constexpr int kEventsPerUpdate = 64;     // a flood cannot hold a frame
+constexpr int kHostPeers = 4;             // the partner and a few callers to refuse
+constexpr int kEventsPerUpdate = 64;      // a flood cannot hold a frame
 constexpr std::size_t kInboxLimit = 512;  // far more than a frame brings
 
 std::string Who(std::uint16_t version, const std::string& build) {
@@ -71,8 +71,7 @@ void NetConnection::Update() {
     PlatNetEvent event;
     if (phase == NetPhase::Closed) {
         // Still served, so a goodbye can finish; what comes is not heard.
-        for (int n = 0; n < kEventsPerUpdate && endpoint->Poll(&event); ++n) {
-        }
+        for (int n = 0; n < kEventsPerUpdate && endpoint->Poll(&event); ++n) {}
         return;
     }
     for (int n = 0; n < kEventsPerUpdate && phase != NetPhase::Closed && endpoint->Poll(&event); ++n) {
@@ -201,8 +200,8 @@ void NetConnection::JoinerHears(const NetMessage& message) {
     switch (message.type) {
         case NetMessageType::Welcome:
             if (message.version != options.version || theirs != buildId) {
-                Abort("The host runs another version of the game (" + Who(message.version, theirs) + "; this one: " +
-                      mine + "). Both players need the same version.");
+                Abort("The host runs another version of the game (" + Who(message.version, theirs) +
+                      "; this one: " + mine + "). Both players need the same version.");
                 return;
             }
             partnerBuild = theirs;
@@ -221,9 +220,7 @@ void NetConnection::JoinerHears(const NetMessage& message) {
             }
             Close("The host turned this game away.");
             return;
-        default:
-            Abort("The host answered with something other than a greeting; the link is closed.");
-            return;
+        default: Abort("The host answered with something other than a greeting; the link is closed."); return;
     }
 }
 

@@ -53,9 +53,9 @@ enum class NetRefusal : std::uint8_t {
 };
 
 enum class NetByeReason : std::uint8_t {
-    Quit = 1,          // the player chose to leave the match
-    WindowClosed = 2,  // the game was closed
-    ProtocolError = 3, // the other side sent something this side refuses
+    Quit = 1,           // the player chose to leave the match
+    WindowClosed = 2,   // the game was closed
+    ProtocolError = 3,  // the other side sent something this side refuses
 };
 
 // One player's buttons in a pass (bits of NetPassInput::buttons).
@@ -99,7 +99,7 @@ struct NetMessage {
 
     // Start.
     std::uint32_t seed = 0;
-    std::uint8_t inputDelay = 0;    // 1 to kNetMaxInputDelay passes
+    std::uint8_t inputDelay = 0;     // 1 to kNetMaxInputDelay passes
     std::uint8_t vormTypes[2] = {};  // per side, 0 to 2
 
     // Inputs: passes firstPass .. firstPass + count - 1 of the sender's side;

@@ -141,7 +141,8 @@ void NetSession::Receive(const NetMessage& message, std::uint64_t nowMs) {
                                          " (found by the other game); the match is stopped.");
             break;
         case NetMessageType::Bye:
-            End(NetEndCause::OtherLeft, message.reason == NetByeReason::WindowClosed ? "The other player closed the game."
+            End(NetEndCause::OtherLeft, message.reason == NetByeReason::WindowClosed
+                                            ? "The other player closed the game."
                                         : message.reason == NetByeReason::ProtocolError
                                             ? "The other game stopped the match: this game sent something it refused."
                                             : "The other player left the match.");

@@ -72,8 +72,8 @@ TEST(NetConnection, TheHostRefusesAnotherVersionAnotherBuildAndASecondJoiner) {
     struct Case {
         const char* what;
         std::uint16_t version;
-        const char* build;  // null: this build's
-        const char* told;   // part of what the refused joiner reads
+        const char* build;   // null: this build's
+        const char* told;    // part of what the refused joiner reads
         const char* notice;  // part of what the host shows
     };
     const Case cases[] = {
@@ -161,9 +161,8 @@ TEST(NetConnection, APartnerThatLeavesVanishesOrTalksNonsenseEndsTheLink) {
         ASSERT_TRUE(Partnered(*host, *joiner));
         const std::uint8_t nonsense[] = {6, 0, 0, 0, 0, 0, 0, 0, 0, 200};
         ASSERT_TRUE(joiner->Endpoint().Send(0, PlatNetChannel::Reliable, nonsense, sizeof nonsense));
-        ASSERT_TRUE(RunBoth(*host, *joiner, [&] {
-            return host->Phase() == NetPhase::Closed && joiner->Phase() == NetPhase::Closed;
-        }));
+        ASSERT_TRUE(RunBoth(*host, *joiner,
+                            [&] { return host->Phase() == NetPhase::Closed && joiner->Phase() == NetPhase::Closed; }));
         EXPECT_TRUE(Contains(host->CloseMessage(), "cannot read")) << host->CloseMessage();
         NetMessage bye;
         ASSERT_TRUE(joiner->NextMessage(&bye));

@@ -135,7 +135,8 @@ TEST(NetSession, EveryPassGetsBothInputsInOrderThroughALossyReorderingLink) {
 
 TEST(NetSession, AGameWaitsForTheOtherPlayersInputAndNeverRunsAhead) {
     std::vector<NetMessage> sent;
-    NetSession alone(Config(0, 3), [&](const NetMessage& m, bool) { sent.push_back(m); }, 0);
+    NetSession alone(
+        Config(0, 3), [&](const NetMessage& m, bool) { sent.push_back(m); }, 0);
     NetPassInput both[2];
     // The first passes need nobody's input; then it waits for the other side.
     for (int pass = 0; pass < 3; ++pass) {
@@ -230,7 +231,8 @@ TEST(NetSession, APartnerThatBreaksTheRulesOrFallsSilentEndsTheMatch) {
         {"a goodbye", bye, NetEndCause::OtherLeft},
     };
     for (const Case& c : cases) {
-        NetSession session(Config(1, 4), [](const NetMessage&, bool) {}, 0);
+        NetSession session(
+            Config(1, 4), [](const NetMessage&, bool) {}, 0);
         session.Receive(c.message, 5);
         EXPECT_EQ(session.EndCause(), c.cause) << c.what;
         EXPECT_FALSE(session.EndMessage().empty()) << c.what;
@@ -238,7 +240,8 @@ TEST(NetSession, APartnerThatBreaksTheRulesOrFallsSilentEndsTheMatch) {
         EXPECT_FALSE(session.NextPass(both)) << c.what << ": simulated on after the end";
     }
 
-    NetSession quiet(Config(0, 4), [](const NetMessage&, bool) {}, 1000);
+    NetSession quiet(
+        Config(0, 4), [](const NetMessage&, bool) {}, 1000);
     quiet.Tick(1000 + 4000);
     EXPECT_FALSE(quiet.Ended());
     quiet.Tick(1000 + 5001);
@@ -305,8 +308,8 @@ TEST(NetSession, OverALossyDelayedLinkEveryPassArrivesInOrderWithTheExpectedDela
         // Each game kept up with its frames but for the start and a few waits.
         EXPECT_GT(p.simulated, 270u);
         const NetSessionStats& st = p.session->Stats();
-        std::cout << "side " << p.side << ": delay " << delay << " passes, " << p.simulated << " passes in "
-                  << frames << " frames, " << st.stalledPasses << " frames waited, longest wait " << st.longestStallMs
+        std::cout << "side " << p.side << ": delay " << delay << " passes, " << p.simulated << " passes in " << frames
+                  << " frames, " << st.stalledPasses << " frames waited, longest wait " << st.longestStallMs
                   << " ms; sent " << links[p.side]->Endpoint().Stats().bytesSent << " bytes\n";
     }
 }

@@ -83,12 +83,12 @@ int TimeBattle(int passes) {
     // lives, timers, growth and power-up, plus the camera's 7 and the generator's 128 bytes.
     const int snapshot = moving * 24 + buildings * 10 + 2 * 48 + 28 + 128;
     std::printf("battle: %zu passes of battle without drawing\n", step.size());
-    std::printf("  one pass: median %.3f ms, 99th percentile %.3f ms\n", Percentile(step, 0.5),
-                Percentile(step, 0.99));
+    std::printf("  one pass: median %.3f ms, 99th percentile %.3f ms\n", Percentile(step, 0.5), Percentile(step, 0.99));
     std::printf("  battle-state hash: median %.3f ms\n", Percentile(hash, 0.5));
-    std::printf("  pieces at most: %d moving (heads, segments, tails, moons, shots, pick-ups), %d buildings, %d "
-                "particles\n",
-                moving, buildings, particles);
+    std::printf(
+        "  pieces at most: %d moving (heads, segments, tails, moons, shots, pick-ups), %d buildings, %d "
+        "particles\n",
+        moving, buildings, particles);
     std::printf("  full state on the wire: about %d bytes; sent 20 times a second: %.1f KB/s\n", snapshot,
                 snapshot * 20.0 / 1000.0);
     return 0;
@@ -134,7 +134,8 @@ int Link(double seconds, int roundTripMs, double lossPercent) {
         c.localSide = s;
         c.inputDelay = delay;
         NetConnection* link = links[s];
-        sessions[s] = std::make_unique<NetSession>(c, [link](const NetMessage& m, bool) { link->Send(m); }, NetNowMs());
+        sessions[s] = std::make_unique<NetSession>(
+            c, [link](const NetMessage& m, bool) { link->Send(m); }, NetNowMs());
         before[s] = link->Endpoint().Stats();
     }
     const std::uint64_t start = NetNowMs();
@@ -171,11 +172,13 @@ int Link(double seconds, int roundTripMs, double lossPercent) {
         const double datagrams = static_cast<double>(now.datagramsSent - before[s].datagramsSent);
         const double bytes = static_cast<double>(now.bytesSent - before[s].bytesSent) + 28.0 * datagrams;
         const NetSessionStats& st = sessions[s]->Stats();
-        std::printf("  player %d: input delay %d passes (%.0f ms); %u passes in %llu frames; %u frames waited, longest wait %llu "
-                    "ms; sends %.2f KB/s in %.0f datagrams/s%s\n",
-                    s + 1, delay, delay * 1000.0 / 60.0, simulated[s], static_cast<unsigned long long>(frames),
-                    st.stalledPasses, static_cast<unsigned long long>(st.longestStallMs), bytes / elapsed / 1000.0,
-                    datagrams / elapsed, sessions[s]->Ended() ? (" ENDED: " + sessions[s]->EndMessage()).c_str() : "");
+        std::printf(
+            "  player %d: input delay %d passes (%.0f ms); %u passes in %llu frames; %u frames waited, longest wait "
+            "%llu "
+            "ms; sends %.2f KB/s in %.0f datagrams/s%s\n",
+            s + 1, delay, delay * 1000.0 / 60.0, simulated[s], static_cast<unsigned long long>(frames),
+            st.stalledPasses, static_cast<unsigned long long>(st.longestStallMs), bytes / elapsed / 1000.0,
+            datagrams / elapsed, sessions[s]->Ended() ? (" ENDED: " + sessions[s]->EndMessage()).c_str() : "");
     }
     return 0;
 }

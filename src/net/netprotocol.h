@@ -73,7 +73,7 @@ enum class NetPassEvent : std::uint8_t {
     NextRound = 3,   // the end-of-round screen's next round
     Restart = 4,     // the pause or win screen's restart
     ToMenu = 5,      // the match is over for both: back to the menu
-    VormSwitch = 6,  // the V key: the camera's automatic zoom on or off
+    ZoomSwitch = 6,  // the V key: the camera's automatic zoom on or off
 };
 constexpr std::uint8_t kNetPassEventCount = 7;
 

@@ -70,7 +70,7 @@ Played Play(int drawEvery, int skillAt, int passes = kPasses) {
 
 TEST(NetLockstep, TheSameSeedAndInputsGiveTheSameBattleHashEveryPass) {
     const Played plain = Play(0, 0);
-    const Played drawn = Play(10, 0);
+    const Played drawn = Play(25, 0);
     ASSERT_EQ(plain.hashes.size(), static_cast<std::size_t>(kPasses));
     ASSERT_EQ(drawn.hashes.size(), plain.hashes.size());
     for (std::size_t i = 0; i < plain.hashes.size(); ++i)

@@ -23,6 +23,7 @@
 #include "autopilot.h"
 #include "components/components.h"
 #include "ecs/componentmanager.h"
+#include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
 #include "net/battlehash.h"
@@ -52,19 +53,28 @@ int TimeBattle(int passes) {
         return 1;
     }
     Autopilot pilot(game);
-    std::vector<double> step, hash;
+    std::vector<double> step, bare, hash;
+    PassOptions simulateOnly;
+    simulateOnly.draw = false;
+    simulateOnly.frame = false;
     int most[kEntityKindCount] = {};
     ComponentManager& components = *game.game->entityManager->componentManager;
     for (int pass = 0; pass < passes && game.Running(); ++pass) {
         pilot.Steer();
+        // Odd passes as the tools run them (the frame cleared and presented,
+        // nothing drawn), even ones the simulation alone.
+        const bool alone = pass % 2 == 0;
         auto t0 = std::chrono::steady_clock::now();
-        game.Step(1);
+        if (alone)
+            game.game->RunPass(kNetPassSeconds, simulateOnly);
+        else
+            game.Step(1);
         auto t1 = std::chrono::steady_clock::now();
         volatile std::uint64_t h = HashBattleState(components);
         (void)h;
         auto t2 = std::chrono::steady_clock::now();
         if (currentState != Battle) continue;
-        step.push_back(Ms(t1 - t0));
+        (alone ? bare : step).push_back(Ms(t1 - t0));
         hash.push_back(Ms(t2 - t1));
         int count[kEntityKindCount] = {};
         components.ForEachComponent<TransformComponent>(
@@ -82,8 +92,11 @@ int TimeBattle(int passes) {
     // and standing (2 floats and 2 bytes), each head its 12 numbers of
     // lives, timers, growth and power-up, plus the camera's 7 and the generator's 128 bytes.
     const int snapshot = moving * 24 + buildings * 10 + 2 * 48 + 28 + 128;
-    std::printf("battle: %zu passes of battle without drawing\n", step.size());
-    std::printf("  one pass: median %.3f ms, 99th percentile %.3f ms\n", Percentile(step, 0.5), Percentile(step, 0.99));
+    std::printf("battle: %zu passes of battle without drawing\n", step.size() + bare.size());
+    std::printf("  one pass, simulation only: median %.3f ms, 99th percentile %.3f ms\n", Percentile(bare, 0.5),
+                Percentile(bare, 0.99));
+    std::printf("  one pass with the frame cleared and presented: median %.3f ms, 99th percentile %.3f ms\n",
+                Percentile(step, 0.5), Percentile(step, 0.99));
     std::printf("  battle-state hash: median %.3f ms\n", Percentile(hash, 0.5));
     std::printf(
         "  pieces at most: %d moving (heads, segments, tails, moons, shots, pick-ups), %d buildings, %d "

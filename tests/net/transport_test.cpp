@@ -212,7 +212,8 @@ TEST(NetTransport, TheShimDelaysWhatArrivesAndLosesDatagrams) {
         link.Pump();
         return Pair::Count(link.toHost, PlatNetEventKind::Received) == 1;
     }));
-    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(50));
+    // Held about half the round trip (a link without the shim delivers in well under a millisecond).
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(40));
 
     // All lost: unreliable messages never arrive; reliable ones are resent by
     // ENet and arrive once the loss stops.

@@ -6,14 +6,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "mkgraphics.h"
 #include "mkinternal.h"
 #include "mklog.h"
 #include "mkpng.h"
 
 namespace {
-
-const size_t kMaxPath = 256;
 
 // Whether every alpha byte of the width x height RGBA pixels is 255, and
 // the box of the pixels with alpha above 0.
@@ -51,7 +51,10 @@ MKGfxTexture* MakeTexture(const void* pixels, int width, int height, const char*
     MKGfxTexture* texture = new MKGfxTexture;
     memset(texture, 0, sizeof(*texture));
     texture->name = new unsigned int(0);
-    if (path) strncpy(texture->fileName, path, kMaxPath - 1);
+    const size_t length = path ? strlen(path) : 0;
+    texture->fileName = new char[length + 1];
+    if (length) memcpy(texture->fileName, path, length);
+    texture->fileName[length] = '\0';
     texture->width = width;
     texture->height = height;
     MeasureAlpha(texture, pixels, width, height);
@@ -80,19 +83,15 @@ float FoldOffset(float offset) {
 
 MKGfxTexture* MKGfxTextureLoad(const char* path) {
     if (!path) return nullptr;
-    if (strlen(path) >= kMaxPath) {
-        MKLog(MK_LOG_WARNING, "Texture: the path %.60s... is too long", path);
-        return nullptr;
-    }
     // Only PNG is read (every picture of the game is one); anything else, and a
-    // picture larger than the driver's largest texture, gives null like a file
-    // that cannot be decoded.
+    // picture past the limits or the driver's largest texture, gives null like
+    // a file that cannot be decoded.
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     MKPngImage image;
-    if (!MKPngDecodeFile(path, largest, &image)) {
-        MKLog(MK_LOG_WARNING, "Texture: %s is missing, not a whole PNG picture or larger than %d pixels", path,
-              (int)largest);
+    std::string why;
+    if (!MKPngDecodeFile(path, largest, &image, &why)) {
+        MKLog(MK_LOG_WARNING, "Texture: %s %s; it is not shown", path, why.c_str());
         return nullptr;
     }
     MKGfxTexture* texture = MakeTexture(image.pixels.data(), image.width, image.height, path);
@@ -133,6 +132,7 @@ void MKGfxTextureUnload(MKGfxTexture* texture) {
         glDeleteTextures(1, texture->name);
         delete texture->name;
     }
+    delete[] texture->fileName;
     delete texture;
 }
 

@@ -7,7 +7,7 @@
 
 typedef struct MKGfxTexture {
     unsigned int* name;  // the OpenGL texture object
-    char fileName[256];  // path it was loaded from; all zero when made from memory
+    char* fileName;      // path it was loaded from (owned); "" when made from memory
     int width;
     int height;
     // Found once, at load: whether every pixel's alpha is 255, and the box of
@@ -19,8 +19,9 @@ typedef struct MKGfxTexture {
 
 MK_EXTERN_C_BEGIN
 
-// Null when the path has 256+ characters, or the file is not a PNG that can
-// be decoded within the driver's largest texture size.
+// Null when the file is not a PNG that can be decoded within the picture
+// limits (mkpng.h) and the driver's largest texture size; one line on
+// standard error then says why.
 MK_API MKGfxTexture* MKGfxTextureLoad(const char* path);
 // width x height pixels of 4 bytes (red, green, blue, alpha), first row first.
 MK_API MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height);

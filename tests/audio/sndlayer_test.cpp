@@ -223,6 +223,72 @@ TEST_F(MixerTest, AMissingFileIsNamedOnceAndStaysSilent) {
     EXPECT_FALSE(Reaches(channel));
 }
 
+// A WAV file: a PCM header of `channels` x `bits` at `rate` whose data chunk
+// claims `claimed` bytes, followed by `present` bytes of sound.
+std::string WriteWave(const std::string& name, std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
+                      std::uint32_t claimed, std::uint32_t present) {
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+    auto u32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint16_t block = static_cast<std::uint16_t>(channels * bits / 8);
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    u32(out, claimed > 0xFFFFFFFFu - 36 ? 0xFFFFFFFFu : 36 + claimed);
+    out.write("WAVEfmt ", 8);
+    u32(out, 16);
+    u16(out, 1);
+    u16(out, channels);
+    u32(out, rate);
+    u32(out, rate * block);
+    u16(out, block);
+    u16(out, bits);
+    out.write("data", 4);
+    u32(out, claimed);
+    const std::vector<char> sound(present, 0x10);
+    out.write(sound.data(), static_cast<std::streamsize>(sound.size()));
+    return path;
+}
+
+// A sound cut short, or whose header promises 4 GB, plays the part there is
+// with one line that says so; a sound longer than a sound may last (here a
+// header whose low rate would stretch 200 bytes to 200 s at the mixer's
+// rate) is refused with one line before it is decoded.
+TEST_F(MixerTest, DamagedWavesAreNamedAndMendedOrRefused) {
+    Open(2);
+    const struct {
+        const char* what;
+        std::string path;
+        bool loads;
+        const char* line;  // in the one line on standard error; "" for none
+    } cases[] = {
+        {"whole", WriteWave("whole.wav", 1, 16, 22050, 4410, 4410), true, ""},
+        {"cut short", WriteWave("cut.wav", 1, 16, 22050, 44100, 4410), true,
+         "is cut short: its header promises 43 KB of sound, the file holds 4 KB; the part there is plays"},
+        {"4 GB promised", WriteWave("huge.wav", 2, 16, 44100, 0xFFFFFFF0u, 8820), true,
+         "its header promises 4.0 GB of sound"},
+        {"too long", WriteWave("slow.wav", 1, 8, 1, 200, 200), false,
+         "lasts 200 s, longer than a sound may last (120 s); that sound stays silent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        SndSound* sound = nullptr;
+        EXPECT_EQ(SndSystemCreateSound(system, c.path.c_str(), &sound), c.loads);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (*c.line) {
+            EXPECT_NE(err.find(c.line), std::string::npos) << err;
+            EXPECT_NE(err.find(c.path), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        if (c.loads) {
+            EXPECT_TRUE(Reaches(Play(sound)));
+        }
+        std::remove(c.path.c_str());
+    }
+}
+
 // The game's own sounds, when the rendered resources are next to the tests.
 TEST_F(MixerTest, TheGameSoundsLoadIncludingTheMp3Music) {
     std::FILE* probe = std::fopen("../Resources/Sounds/MainMenu-Loop.mp3", "rb");

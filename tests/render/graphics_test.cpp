@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ecs/ecsystem.h"
-#include "ecs/pngsize.h"
+#include "mkpng.h"
 #include "mk.h"
 #include "render_world.h"
 #include "systems/graphicssystem.h"
@@ -352,10 +352,10 @@ TEST(PictureSizes, MatchTheRenderedPictures) {
     for (int i = 0; i < kTextureCatalogueSize; ++i) {
         SCOPED_TRACE(kTextureCatalogue[i].file);
         EXPECT_STREQ(kPictureSizes[i].key, kTextureCatalogue[i].key);
-        int width = -1, height = -1;
-        ReadPngSize((std::string("../Resources/") + kTextureCatalogue[i].file).c_str(), &width, &height);
-        EXPECT_EQ(width, kPictureSizes[i].width);
-        EXPECT_EQ(height, kPictureSizes[i].height);
+        MKPngImage image;
+        EXPECT_TRUE(MKPngDecodeFile((std::string("../Resources/") + kTextureCatalogue[i].file).c_str(), 0, &image));
+        EXPECT_EQ(image.width, kPictureSizes[i].width);
+        EXPECT_EQ(image.height, kPictureSizes[i].height);
     }
     int width = 0;
     EXPECT_FALSE(IntendedPictureSize("NoSuchKey", &width, nullptr));

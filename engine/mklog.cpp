@@ -26,15 +26,14 @@ void MKLog(int level, const char* fmt, ...) {
     va_start(args, fmt);
     vsnprintf(text, sizeof text, fmt ? fmt : "", args);
     va_end(args);
-    char line[1100];
-    snprintf(line, sizeof line, "%s: %s", name, text);
+    const std::string line = std::string(name) + ": " + text;
     // One fprintf for the whole line, so lines from two threads do not mix.
-    fprintf(stderr, "%s\n", line);
+    fprintf(stderr, "%s\n", line.c_str());
     fflush(stderr);
 
     std::lock_guard<std::mutex> hold(gSinkLock);
     if (gSink) {
-        gSink(line, gSinkUser);
+        gSink(line.c_str(), gSinkUser);
     } else {
         if (gEarlyLines.size() == kEarlyLines) gEarlyLines.pop_front();
         gEarlyLines.push_back(line);

@@ -72,8 +72,7 @@ public:
         SndFileCheck check;
         const bool read = SndReadSoundFile(path, &bytes, &check);
         if (!check.note.empty()) MKLog(MK_LOG_WARNING, "Sound: \"%s\" %s", path, check.note.c_str());
-        if (read && check.seconds < 0) check.problem = TooLongToDecode(bytes);
-        if (!read || !check.problem.empty()) {
+        if (!read) {
             MKLog(MK_LOG_WARNING, "Sound: \"%s\" %s; that sound stays silent", path, check.problem.c_str());
             return nullptr;
         }
@@ -158,17 +157,6 @@ public:
     }
 
 private:
-    // For a sound that is not a WAV (MP3 and the like), whose length only
-    // its decoder knows: why it is too long to decode whole, or "".
-    static std::string TooLongToDecode(const std::vector<unsigned char>& bytes) {
-        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-        if (!music) return "";  // not a sound the mixer knows; loading it says so
-        const double seconds = Mix_MusicDuration(music);
-        Mix_FreeMusic(music);
-        if (seconds < 0) return "has a length that cannot be told";
-        return SndLengthProblem(seconds);
-    }
-
     bool OpenDevice() {
         if (deviceOpen) return true;
         const char* problem = nullptr;
@@ -279,7 +267,7 @@ bool SndReadSoundFile(const char* path, std::vector<unsigned char>* bytes, SndFi
             out.problem += " a sound file may be (" + MKFileSizeText(kSndLargestFile) + ")";
         return false;
     }
-    SndCheckWave(&data, &out);
+    SndCheckSound(&data, &out);
     return out.problem.empty();
 }
 

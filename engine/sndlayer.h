@@ -75,11 +75,11 @@ bool SndSystemRelease(SndSystem* system);
 bool SndSystemUpdate(SndSystem* system);
 
 // Reads a sound file for decoding: a regular file (a named pipe, a device or
-// a folder is refused without waiting) of at most kSndLargestFile bytes. A
-// WAV file's header is checked against the file: sound data cut short, or a
-// header that promises more than the file holds, is mended in `bytes` to the
-// data there is (with a note), and a WAV longer than kSndLongestSeconds is
-// refused. False with check->problem set when the sound cannot be used.
+// a folder is refused without waiting) of at most kSndLargestFile bytes,
+// checked by SndCheckSound (a WAV whose data is cut short or whose header
+// promises more than the file holds is mended in `bytes`, with a note; a
+// sound that is not a WAV or MP3, or may last longer than kSndLongestSeconds,
+// is refused). False with check->problem set when the sound cannot be used.
 bool SndReadSoundFile(const char* path, std::vector<unsigned char>* bytes, SndFileCheck* check);
 
 // Loads a sound that plays once (CreateSound) or a looping stream

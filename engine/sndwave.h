@@ -1,5 +1,5 @@
-// The limits of a sound file, and the check of a WAV file's header against
-// the file, apart from the mixer so that it can be fuzzed on its own.
+// The limits of a sound file, and the checks made before it is decoded, apart
+// from the mixer so that they can be fuzzed on their own.
 #pragma once
 #include <stddef.h>
 
@@ -19,8 +19,15 @@ const double kSndLongestSeconds = 120.0;
 struct SndFileCheck {
     std::string problem;  // why it is refused ("" when it is not), after the file's name
     std::string note;     // something mended, after the file's name ("" when nothing was)
-    double seconds = -1;  // a WAV file's length from its header, -1 for other kinds
+    double seconds = -1;  // the sound's length as the check found it, -1 when unknown
 };
+
+// Checks a sound file before it is decoded. Only WAV and MP3 are played (the
+// game's sounds are these): anything else gets check->problem. A WAV is
+// checked and mended as by SndCheckWave; an MP3's length is found by going
+// through its frames as a decoder does (its header may lie), and one longer
+// than kSndLongestSeconds gets check->problem.
+void SndCheckSound(std::vector<unsigned char>* bytes, SndFileCheck* check);
 // Checks a RIFF WAVE file's chunks up to its sound data (other files are
 // left alone, with check->seconds -1): sound data cut short, or a header that
 // promises more than the file holds, is mended to the data there is (with a

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,8 +265,9 @@ void GraphicsSystem::LoadCatalogue() {
     struct stat folder {};
     if (stat(resourceFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
         std::string where = resourceFolder;
-        char cwd[4096];
-        if (!where.empty() && where[0] != '/' && getcwd(cwd, sizeof cwd)) where = std::string(cwd) + "/" + where;
+        std::error_code error;
+        const std::filesystem::path cwd = std::filesystem::current_path(error);
+        if (!where.empty() && where[0] != '/' && !error) where = (cwd / where).string();
         Logger* log = systemManager ? systemManager->logger : nullptr;
         if (log)
             log->Log("Error : the resource folder %s was not found (looked for %s)", resourceFolder.c_str(),

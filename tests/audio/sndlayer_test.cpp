@@ -289,6 +289,49 @@ TEST_F(MixerTest, DamagedWavesAreNamedAndMendedOrRefused) {
     }
 }
 
+// `frames` MPEG-2 layer III frames of 8 kbit/s at 16 kHz (36 bytes and 36 ms
+// each, their sound all zero) behind an ID3 tag whose bytes look like frames.
+std::string WriteMp3(const std::string& name, int frames) {
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+    std::ofstream out(path, std::ios::binary);
+    const unsigned char tag[10] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 100};
+    out.write(reinterpret_cast<const char*>(tag), sizeof tag);
+    for (int i = 0; i < 25; ++i) out.write("\xFF\xF3\x18\xC4", 4);  // skipped with the tag
+    std::string frame(36, '\0');
+    frame[0] = '\xFF', frame[1] = '\xF3', frame[2] = '\x18', frame[3] = '\xC4';
+    for (int i = 0; i < frames; ++i) out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
+    return path;
+}
+
+// Only WAV and MP3 are played. An MP3's length is counted frame by frame as
+// a decoder reads it (its tag and header are no help: a low bit rate packs
+// minutes into a small file, and every minute decodes to 10 MB), and one past
+// the limit is refused before it is decoded.
+TEST(SoundCheck, AnMp3IsTimedByItsFramesAndOtherKindsAreRefused) {
+    const std::string ogg = ::testing::TempDir() + std::to_string(getpid()) + "_sound.ogg";
+    std::ofstream(ogg, std::ios::binary) << "OggS" << std::string(60, '\0');
+    const struct {
+        const char* what;
+        std::string path;
+        double seconds;  // -1: not timed
+        const char* problem;
+    } cases[] = {
+        {"10 s of MP3", WriteMp3("short.mp3", 278), 10.008, ""},
+        {"200 s of MP3 in 200 KB", WriteMp3("long.mp3", 5556), 200.016,
+         "lasts 200 s, longer than a sound may last (120 s)"},
+        {"Ogg", ogg, -1, "is not a WAV or MP3 sound"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes;
+        SndFileCheck check;
+        EXPECT_EQ(SndReadSoundFile(c.path.c_str(), &bytes, &check), !*c.problem);
+        EXPECT_EQ(check.problem, c.problem);
+        EXPECT_NEAR(check.seconds, c.seconds, 0.001);
+        std::remove(c.path.c_str());
+    }
+}
+
 // The game's own sounds, when the rendered resources are next to the tests.
 TEST_F(MixerTest, TheGameSoundsLoadIncludingTheMp3Music) {
     std::FILE* probe = std::fopen("../Resources/Sounds/MainMenu-Loop.mp3", "rb");

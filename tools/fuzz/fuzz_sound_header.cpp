@@ -1,7 +1,8 @@
-// Fuzz target: the check of a sound file's WAV header against the file,
-// which mends sizes that run past its end before the mixer decodes it. Any
-// input must come out with every chunk size within the file and a length
-// that is a number.
+// Fuzz target: the checks of a sound file before the mixer decodes it (a
+// WAV header checked and mended against the file, an MP3's length bounded).
+// Any input must come out with every size it mended within the file, a
+// length that is a number, and a refusal exactly when that length is past
+// the limit or the file is neither WAV nor MP3.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -22,15 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<unsigned char> original(data, data + size);
     std::vector<unsigned char> bytes = original;
     SndFileCheck check;
-    SndCheckWave(&bytes, &check);
+    SndCheckSound(&bytes, &check);
     if (bytes.size() != size || std::isnan(check.seconds) || check.seconds < -1) __builtin_trap();
     const bool wave = size >= 12 && !memcmp(data, "RIFF", 4) && !memcmp(data + 8, "WAVE", 4);
     if (!wave) {
-        if (check.seconds != -1 || !check.problem.empty() || !check.note.empty() || bytes != original) __builtin_trap();
+        // Nothing is mended in other files.
+        if (bytes != original || !check.note.empty()) __builtin_trap();
+        if (check.seconds < 0 && check.problem != "is not a WAV or MP3 sound") __builtin_trap();
+        if (check.seconds >= 0 && check.problem.empty() != (check.seconds <= kSndLongestSeconds)) __builtin_trap();
         return 0;
     }
-    // After the check, the RIFF size and the data chunk's size (if one was
-    // reached) stay within the file.
+    // After the check the RIFF size stays within the file.
     if ((uint64_t)Le32(&bytes[4]) + 8 > size) __builtin_trap();
     if (check.problem.empty() != (check.seconds <= kSndLongestSeconds)) __builtin_trap();
     return 0;

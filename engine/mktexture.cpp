@@ -10,10 +10,11 @@
 
 #include "mkgraphics.h"
 #include "mkinternal.h"
-#include "mklog.h"
 #include "mkpng.h"
 
 namespace {
+
+std::string gLoadProblem;  // why the latest load gave null
 
 // Whether every alpha byte of the width x height RGBA pixels is 255, and
 // the box of the pixels with alpha above 0.
@@ -82,6 +83,7 @@ float FoldOffset(float offset) {
 }  // namespace
 
 MKGfxTexture* MKGfxTextureLoad(const char* path) {
+    gLoadProblem = "is missing";
     if (!path) return nullptr;
     // Only PNG is read (every picture of the game is one); anything else, and a
     // picture past the limits or the driver's largest texture, gives null like
@@ -89,22 +91,22 @@ MKGfxTexture* MKGfxTextureLoad(const char* path) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     MKPngImage image;
-    std::string why;
-    if (!MKPngDecodeFile(path, largest, &image, &why)) {
-        MKLog(MK_LOG_WARNING, "Texture: %s %s; it is not shown", path, why.c_str());
-        return nullptr;
-    }
+    if (!MKPngDecodeFile(path, largest, &image, &gLoadProblem)) return nullptr;
     MKGfxTexture* texture = MakeTexture(image.pixels.data(), image.width, image.height, path);
     // The driver may still refuse the upload (out of memory); that picture did
     // not load either, and no error is left behind for a later check to halt on.
     if (glGetError() != GL_NO_ERROR) {
         while (glGetError() != GL_NO_ERROR) {}
         MKGfxTextureUnload(texture);
-        MKLog(MK_LOG_WARNING, "Texture: the driver refused %s (%d x %d)", path, image.width, image.height);
+        gLoadProblem = "was refused by the graphics driver (" + std::to_string(image.width) + " x " +
+                       std::to_string(image.height) + " pixels)";
         return nullptr;
     }
+    gLoadProblem.clear();
     return texture;
 }
+
+const char* MKGfxTextureLoadProblem(void) { return gLoadProblem.c_str(); }
 
 MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;

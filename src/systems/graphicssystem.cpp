@@ -281,11 +281,12 @@ void GraphicsSystem::LoadCatalogue() {
         MKGfxTexture* texture = MKGfxTextureLoad(path.c_str());
         // A picture that does not load leaves a null texture; the game goes on.
         if (!texture) {
+            const char* why = MKGfxTextureLoadProblem();
             Logger* log = systemManager ? systemManager->logger : nullptr;
             if (log)
-                log->Log("Error : texture %s did not load from file %s", entry.key, path.c_str());
+                log->Log("Error : texture %s did not load from file %s: it %s", entry.key, path.c_str(), why);
             else
-                std::printf("Error : texture %s did not load from file %s\n", entry.key, path.c_str());
+                std::printf("Error : texture %s did not load from file %s: it %s\n", entry.key, path.c_str(), why);
         }
         textureCatalogue[entry.key] = texture;
     }

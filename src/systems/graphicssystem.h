@@ -115,7 +115,7 @@ public:
     std::map<std::string, MKGfxTexture*> textureCatalogue;  // owned textures; null for a failed load
     std::map<std::string, MKGfxVertexList*> meshCache;      // owned quads by texture file name
     unsigned textFont = 0;
-    MKGfxTexture* missingPicture = nullptr;           // owned stand-in for buttons whose picture did not load
+    MKGfxTexture* missingPicture = nullptr;           // owned stand-in for pictures that did not load
     std::vector<std::vector<DrawComponent*>> layers;  // layers[n]: draw components of layer n
 
 private:

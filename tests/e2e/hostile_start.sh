@@ -55,8 +55,8 @@ if [ "${1:-}" = "--inner" ]; then
   sleep 2
   stop_with TERM "hostile files" "$out"
   log="$home/state/vorms/log.txt"
-  for line in "Building01.png is a named pipe, a device or a folder, not a file" \
-      "TeamLogo.png is 16384 x 16384 pixels, more than a picture may have" \
+  for line in "Building01.png: it is a named pipe, a device or a folder, not a file" \
+      "TeamLogo.png: it is 16384 x 16384 pixels, more than a picture may have" \
       "hitsound.wav\" is a named pipe, a device or a folder, not a file" \
       "MainMenu-Loop.mp3\" is a named pipe, a device or a folder, not a file"; do
     grep -qF "$line" "$log" 2>/dev/null && echo "ok: logged: $line" || fail "not in $log: $line"

@@ -14,6 +14,8 @@ replaced:
   wav promising 4 GB        a WAV whose header promises 4 GB of sound
   wav of 40 MB              a WAV file past the size limit
   wav of 120 s              the longest WAV allowed (mono, 10 MB, 20 MB decoded)
+  mp3 of 119 s in 119 KB    the longest MP3 allowed, at the lowest bit rate
+  mp3 of 1 h in 3.6 MB      an MP3 far too long for its size (600 MB decoded)
   ten hostile files         the first ten at once
 
 Every case is timed by splash_timing.py (first frame, main menu, peak memory).
@@ -58,6 +60,13 @@ def wave(path, seconds, rate=44100, channels=1, claimed=None, present=None):
         out.write(bytes(present))
 
 
+def low_rate_mp3(path, seconds):
+    """MPEG-2 layer III frames of 8 kbit/s at 16 kHz: 36 bytes for 36 ms."""
+    frame = b"\xff\xf3\x18\xc4" + bytes(32)
+    with open(path, "wb") as out:
+        out.write(frame * int(seconds / 0.036))
+
+
 def replace(path):
     if os.path.lexists(path):
         os.remove(path)
@@ -76,6 +85,8 @@ CASES = [
     ("wav promising 4 GB", "Sounds/explosion.wav", lambda p: wave(replace(p), 1, claimed=0xFFFFFFF0)),
     ("wav of 40 MB", "Sounds/StarMode-Music.wav", lambda p: wave(replace(p), 470)),
     ("wav of 120 s", "Sounds/SpringBoost-SFX.wav", lambda p: wave(replace(p), 120)),
+    ("mp3 of 119 s in 119 KB", "Sounds/BattleMusic-Intro.mp3", lambda p: low_rate_mp3(replace(p), 119)),
+    ("mp3 of 1 h in 3.6 MB", "Sounds/BattleMusic-Intro.mp3", lambda p: low_rate_mp3(replace(p), 3600)),
 ]
 
 

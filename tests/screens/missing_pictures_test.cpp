@@ -121,6 +121,23 @@ protected:
         return MKVec2{t->scale.x * draw->meshScale.x, t->scale.y * draw->meshScale.y};
     }
 
+    // Heads of the art's size, and a round fought by the harness that ends.
+    void FightARound() {
+        requestedState = Countdown;
+        ASSERT_TRUE(game.WaitState(Countdown, 4.0)) << GameStateName(currentState);
+        ASSERT_TRUE(game.WaitState(Battle, 6.0)) << GameStateName(currentState);
+        Autopilot pilot(game, 0);
+        for (int player : {0, 1}) {
+            VormHeadComponent* head = pilot.Head(player);
+            ASSERT_NE(head, nullptr);
+            const MKVec2 size = Size(head->owner);
+            // One frame of the two-frame sheet of 256 x 128, at the heads' scale.
+            EXPECT_NEAR(size.x, 128.0f * 0.635f, 0.01f) << "player " << player;
+            EXPECT_NEAR(size.y, 128.0f * 0.635f, 0.01f) << "player " << player;
+        }
+        EXPECT_TRUE(pilot.FightRound(180.0)) << "the round did not end; state " << GameStateName(currentState);
+    }
+
     fs::path built, root, before;
     Scenario game;
     bool started = false;
@@ -130,7 +147,8 @@ protected:
 // (which once shrank every button's hit box to 1 x 1): the buttons keep the
 // art's size, show a light stand-in or the small picture stretched, and
 // take clicks.
-TEST_F(DamagedPictures, ButtonsKeepTheirSizeAndStillWork) {
+using DamagedButtons = DamagedPictures;
+TEST_F(DamagedButtons, KeepTheirSizeAndStillWork) {
     const std::vector<std::string> buttons = {"UI/UI_Back.png", "UI/Confirm-ButtonIdle-Icon.png"};
     const struct {
         const char* what;
@@ -170,42 +188,34 @@ TEST_F(DamagedPictures, ButtonsKeepTheirSizeAndStillWork) {
     }
 }
 
-// Every head picture missing or 1 x 1 (a head without a hit box once made
-// rounds never end), and no Resources folder at all: the heads keep the
-// art's size and a round fought by the harness ends.
-TEST_F(DamagedPictures, RoundsEndWhateverThePictures) {
-    const struct {
-        const char* what;
-        Change change;
-    } cases[] = {
-        {"head pictures missing", Remove(kHeads)},
-        {"head pictures 1 x 1", Replace(kHeads, 1, 1)},
-        {"no Resources folder", [](const fs::path& resources) { fs::remove_all(resources); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Start(c.change);
-        requestedState = Countdown;
-        ASSERT_TRUE(game.WaitState(Countdown, 4.0)) << GameStateName(currentState);
-        ASSERT_TRUE(game.WaitState(Battle, 6.0)) << GameStateName(currentState);
-        Autopilot pilot(game, 0);
-        for (int player : {0, 1}) {
-            VormHeadComponent* head = pilot.Head(player);
-            ASSERT_NE(head, nullptr);
-            const MKVec2 size = Size(head->owner);
-            // One frame of the two-frame sheet of 256 x 128, at the heads' scale.
-            EXPECT_NEAR(size.x, 128.0f * 0.635f, 0.01f) << "player " << player;
-            EXPECT_NEAR(size.y, 128.0f * 0.635f, 0.01f) << "player " << player;
-        }
-        EXPECT_TRUE(pilot.FightRound(180.0)) << "the round did not end; state " << GameStateName(currentState);
-        Stop();
-    }
+// Every head picture missing, or readable but 1 x 1 (a head without a hit
+// box once made rounds never end): the heads keep the art's size and a round
+// fought by the harness ends. One suite each, as each fights a whole round.
+using MissingHeads = DamagedPictures;
+TEST_F(MissingHeads, RoundsStillEnd) {
+    Start(Remove(kHeads));
+    FightARound();
+}
+
+using TinyHeads = DamagedPictures;
+TEST_F(TinyHeads, RoundsStillEnd) {
+    Start(Replace(kHeads, 1, 1));
+    FightARound();
+}
+
+// With no Resources folder at all (every picture and sound missing) the
+// game still plays: a round ends.
+using NoResourceFolder = DamagedPictures;
+TEST_F(NoResourceFolder, RoundsStillEnd) {
+    Start([](const fs::path& resources) { fs::remove_all(resources); });
+    FightARound();
 }
 
 // The background (the city's tiles, the wipe and the splash) is a valid PNG
 // of 20000 x 10000: it did not load, and the game draws on through every
 // screen that uses it.
-TEST_F(DamagedPictures, AnOversizedPictureDidNotLoadAndNothingHaltsLater) {
+using OversizedPicture = DamagedPictures;
+TEST_F(OversizedPicture, DidNotLoadAndNothingHaltsLater) {
     Start(Replace({"Gameplay/Background/Background01.png"}, 20000, 10000));
     auto* graphics = game.game->systemManager->GetSystem<GraphicsSystem>("Graphics");
     ASSERT_NE(graphics, nullptr);

@@ -20,7 +20,10 @@ replaced:
 
 Every case is timed by splash_timing.py (first frame, main menu, peak memory).
 
-  hostile_files.py PATH/TO/bin/vorms [ROUNDS]    (run under X; see hostile_files.sh)
+  hostile_files.py PATH/TO/bin/vorms [ROUNDS] [ten]    (run under X; see hostile_files.sh)
+
+With "ten", only the shipped resources and the ten hostile files at once are
+run, for more rounds in the same time.
 """
 import os
 import re
@@ -113,15 +116,17 @@ def measure(vorms):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         print(__doc__)
         return 2
     vorms = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 2
+    rounds = int(sys.argv[2]) if len(sys.argv) >= 3 else 2
+    only_ten = len(sys.argv) == 4 and sys.argv[3] == "ten"
     work = tempfile.mkdtemp(prefix="vorms-hostile-")
     try:
         trees = [("shipped resources", make_tree(vorms, work, "shipped", []))]
-        trees += [(name, make_tree(vorms, work, name, [case])) for case in CASES for name in [case[0]]]
+        if not only_ten:
+            trees += [(name, make_tree(vorms, work, name, [case])) for case in CASES for name in [case[0]]]
         trees.append(("ten hostile files", make_tree(vorms, work, "ten", CASES[:10])))
         results = {name: [] for name, _ in trees}
         for _ in range(rounds):

@@ -37,7 +37,10 @@ if [ "${1:-}" = "--inner" ]; then
   home="$tmp/hostile"
   mkdir -p "$home/bin" "$home/run" "$home/state"
   cp "$game" "$home/bin/vorms"
-  cp -rs "$(cd "$(dirname "$game")/../Resources" && pwd)" "$home/Resources"
+  # The real folder (pwd -P): a linked Resources folder would be copied as the
+  # link, and the files below replaced in the build itself.
+  cp -rs "$(cd "$(dirname "$game")/../Resources" && pwd -P)" "$home/Resources"
+  if [ -L "$home/Resources" ] || [ ! -d "$home/Resources" ]; then echo "FAIL: no copy of Resources"; exit 1; fi
   res="$home/Resources"
   rm "$res/Gameplay/Background/Building01.png" "$res/UI/TeamLogo.png" "$res/Sounds/MainMenu-Loop.mp3" \
      "$res/Sounds/hitsound.wav"

@@ -93,8 +93,9 @@ int MKSysSetWindowIcon(const char* path) {
     // The icon is a picture file like any other: decoded by the PNG reader, and
     // kept small (task bars show a few dozen pixels).
     MKPngImage image;
-    if (!path || !MKPngDecodeFile(path, 1024, &image)) {
-        printf("Window icon: %s did not load; the window has no icon\n", path ? path : "(none)");
+    std::string why = "is missing";
+    if (!path || !MKPngDecodeFile(path, 1024, &image, &why)) {
+        MKLog(MK_LOG_WARNING, "Window icon: %s %s; the window has no icon", path ? path : "(none)", why.c_str());
         return 0;
     }
     return PlatSetWindowIcon(image.pixels.data(), image.width, image.height) ? 1 : 0;

@@ -3,6 +3,7 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -53,6 +54,25 @@ const double kDefaultFrameTime = 1.0 / 60.0;
 double gNextFrameTime = kDefaultFrameTime;
 
 std::string gCapturePath;
+
+// The stop signal that arrived (hang-up, interrupt, termination, quit), or 0.
+// The handler only sets it; the event pump reads it like a close request.
+volatile sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int signal) { gStopSignal = signal; }
+
+// Hang-up, Ctrl+C, kill and Ctrl+\ all end the game the way closing its
+// window does, through the normal shutdown, so the log is closed whole. A
+// second one of the same kind is not caught: it ends the game at once,
+// should the shutdown itself hang.
+void CatchStopSignals() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaction(signal, &action, nullptr);
+}
 
 // Client size reported by the last size change not yet taken.
 bool gResized = false;
@@ -179,6 +199,15 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 static bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     const char* asked = getenv("SDL_VIDEODRIVER");
+    // These draw nowhere and have no OpenGL the kit can load its entry points
+    // from: say so plainly rather than fail later inside the graphics start.
+    if (asked && (!strcmp(asked, "offscreen") || !strcmp(asked, "dummy"))) {
+        SDL_SetError(
+            "the video driver \"%s\" (SDL_VIDEODRIVER) has no display to draw on; unset SDL_VIDEODRIVER "
+            "or set it to x11",
+            asked);
+        return false;
+    }
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0) SDL_Delay(200);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) continue;
@@ -220,6 +249,7 @@ bool PlatOpenWindow(int width, int height) {
     memset(&gReal, 0, sizeof(gReal));
     gCursorCount = 0;
     gWindowExists = true;
+    CatchStopSignals();  // after SDL's start, which catches two of them its own way
     gMKSysAppActive = gStartHidden ? 0 : 1;
     PlatPadStart();
     return true;
@@ -322,7 +352,10 @@ void PlatShowErrorBox(const char* title, const char* text) {
     if (display) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }
 
+int PlatStopSignal() { return gStopSignal; }
+
 void PlatPumpEvents() {
+    if (gStopSignal) gWindowExists = false;
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

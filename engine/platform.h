@@ -62,8 +62,12 @@ bool PlatCreateGLContext();  // OpenGL 2.0+ compatibility context, made current
 void PlatDestroyGLContext();
 void PlatSwapBuffers();
 void PlatSetSwapInterval(int interval);
-// Dispatches every pending event without blocking.
+// Dispatches every pending event without blocking. After a stop signal
+// (hang-up, interrupt, termination, quit; caught from the window's opening
+// on) the window reads as closed, so the game shuts down as on a close.
 void PlatPumpEvents();
+// The stop signal that arrived, or 0.
+int PlatStopSignal();
 // True once after the window's client area changed size (resized from
 // outside, or by a full-screen switch), with the new size.
 bool PlatTakeWindowResize(int* width, int* height);

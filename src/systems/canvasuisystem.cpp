@@ -50,14 +50,14 @@ void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
         element->onClick = e.onClick;
         entity->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::UIButton);
     }
-    MKGfxTexture* missingPicture = nullptr;
+    MKGfxTexture* idlePicture = nullptr;
     if (e.type != TextLabel) {
         auto* draw = entity->GetComponent<DrawComponent>();
+        // Sized by the art's table: a button whose picture did not load (a
+        // light stand-in is drawn) or is damaged keeps its size, so it can
+        // still be clicked and its text still shows.
         if (graphics) graphics->AttachTextureByKey(draw, e.texture, 1.0f, 1.0f, 1.0f, 1.0f, e.columns, e.rows);
-        // A button whose picture did not load keeps the picture's size, so
-        // it can still be clicked and its text still shows.
-        if (graphics && e.type == Button && !draw->mesh)
-            missingPicture = graphics->AttachMissingPicture(draw, e.texture, e.columns, e.rows);
+        idlePicture = draw->texture;
         draw->layer = 1;  // drawn last, over the world; later elements cover earlier ones
     }
     if (e.type == BasicSprite && (e.columns > 1 || e.rows > 1)) {
@@ -67,7 +67,7 @@ void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
         animation->playing = true;
     }
     if (graphics) {
-        element->idleTexture = missingPicture ? missingPicture : graphics->GetTexture(e.texture);
+        element->idleTexture = idlePicture ? idlePicture : graphics->GetTexture(e.texture);
         element->hoverTexture = HasText(e.hoverTexture) ? graphics->GetTexture(e.hoverTexture) : nullptr;
         element->clickTexture = HasText(e.clickTexture) ? graphics->GetTexture(e.clickTexture) : nullptr;
     }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,7 +119,8 @@ const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
 
 // The pixel size each catalogue picture is drawn at by the art (the picture
 // generators draw each at this size, and the asset check holds the files to
-// it), in catalogue order. A button whose picture did not load keeps this size.
+// it), in catalogue order. Sprites are sized from this table, not from the
+// files, so what a picture file holds never changes how the game plays.
 const PictureSize kPictureSizes[kTextureCatalogueSize] = {
     {"P1SpeedVormHead", 256, 128},
     {"P1FlipVormHead", 256, 128},
@@ -262,8 +265,9 @@ void GraphicsSystem::LoadCatalogue() {
     struct stat folder {};
     if (stat(resourceFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
         std::string where = resourceFolder;
-        char cwd[4096];
-        if (!where.empty() && where[0] != '/' && getcwd(cwd, sizeof cwd)) where = std::string(cwd) + "/" + where;
+        std::error_code error;
+        const std::filesystem::path cwd = std::filesystem::current_path(error);
+        if (!where.empty() && where[0] != '/' && !error) where = (cwd / where).string();
         Logger* log = systemManager ? systemManager->logger : nullptr;
         if (log)
             log->Log("Error : the resource folder %s was not found (looked for %s)", resourceFolder.c_str(),
@@ -277,11 +281,12 @@ void GraphicsSystem::LoadCatalogue() {
         MKGfxTexture* texture = MKGfxTextureLoad(path.c_str());
         // A picture that does not load leaves a null texture; the game goes on.
         if (!texture) {
+            const char* why = MKGfxTextureLoadProblem();
             Logger* log = systemManager ? systemManager->logger : nullptr;
             if (log)
-                log->Log("Error : texture %s did not load from file %s", entry.key, path.c_str());
+                log->Log("Error : texture %s did not load from file %s: it %s", entry.key, path.c_str(), why);
             else
-                std::printf("Error : texture %s did not load from file %s\n", entry.key, path.c_str());
+                std::printf("Error : texture %s did not load from file %s: it %s\n", entry.key, path.c_str(), why);
         }
         textureCatalogue[entry.key] = texture;
     }
@@ -300,7 +305,8 @@ MKGfxTexture* GraphicsSystem::GetTexture(const char* key) const {
 
 void GraphicsSystem::AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth, float pixelHeight,
                                    float r, float g, float b, float a, int columns, int rows) {
-    AttachQuad(draw, texture, texture ? texture->fileName : "", pixelWidth, pixelHeight, r, g, b, a, columns, rows);
+    AttachQuad(draw, texture, texture && texture->fileName ? texture->fileName : "", pixelWidth, pixelHeight, r, g, b,
+               a, columns, rows);
 }
 
 MKGfxTexture* GraphicsSystem::AttachMissingPicture(DrawComponent* draw, const char* key, int columns, int rows) {
@@ -357,10 +363,20 @@ void GraphicsSystem::AttachQuad(DrawComponent* draw, MKGfxTexture* texture, cons
 void GraphicsSystem::AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b, float a,
                                         int columns, int rows) {
     MKGfxTexture* texture = GetTexture(key);
-    if (!texture) return;
-    // The picture's own size, as decoded when it was loaded.
-    AttachTexture(draw, texture, static_cast<float>(texture->width), static_cast<float>(texture->height), r, g, b, a,
-                  columns, rows);
+    int width = 0, height = 0;
+    // The size the art draws the picture at, not the size of whatever file
+    // was found: a damaged, resized or missing picture changes what is seen,
+    // never a hit box, a button's size or a Vorm's length.
+    if (!IntendedPictureSize(key, &width, &height)) {
+        if (!texture) return;  // not a picture of the game
+        width = texture->width;
+        height = texture->height;
+    }
+    if (!texture) {
+        if (AttachMissingPicture(draw, key, columns, rows) && draw) draw->color = Color4{r, g, b, a};
+        return;
+    }
+    AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, columns, rows);
 }
 
 CameraComponent* GraphicsSystem::FindCamera() const {

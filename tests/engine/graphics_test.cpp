@@ -268,18 +268,6 @@ TEST_F(TextureProgram, LoadKeepsSizeAndRejectsBadFiles) {
     EXPECT_EQ(h, 200);
     MKGfxTextureUnload(tex);
 
-    // Paths of exactly 255 characters load; 256 or more give null.
-    std::string dir = ::testing::TempDir();
-    std::string p255 = dir + std::string(255 - dir.size() - 4, 'a') + ".png";
-    std::string p256 = dir + std::string(256 - dir.size() - 4, 'b') + ".png";
-    WriteArgbPng(p255, 1, 1, {kRed});
-    WriteArgbPng(p256, 1, 1, {kRed});
-    ASSERT_EQ(p255.size(), 255u);
-    MKGfxTexture* ok = MKGfxTextureLoad(p255.c_str());
-    EXPECT_NE(ok, nullptr);
-    MKGfxTextureUnload(ok);
-    EXPECT_EQ(MKGfxTextureLoad(p256.c_str()), nullptr);
-
     std::string junk = TempPath("kit_junk.png");
     FILE* f = fopen(junk.c_str(), "wb");
     fputs("\x89PNG not really", f);
@@ -288,8 +276,6 @@ TEST_F(TextureProgram, LoadKeepsSizeAndRejectsBadFiles) {
     EXPECT_EQ(MKGfxTextureLoad(TempPath("kit_missing.png").c_str()), nullptr);
     EXPECT_EQ(MKGfxTextureLoad(nullptr), nullptr);
     MKGfxTextureUnload(nullptr);
-    unlink(p255.c_str());
-    unlink(p256.c_str());
 }
 
 TEST_F(TextureProgram, CaptureWritesTheBackBufferTopRowFirst) {

@@ -5,10 +5,18 @@
 GAME_TITLE="V.O.R.M.S."
 
 # wait_for_window OUTPUT_FILE: waits up to 30 s for the game's window and
-# sets `window`; on failure shows the game's output and stops it.
+# sets `window`; on failure shows the game's output and stops it. A search
+# can fail on its own while another program's windows are going away (an
+# earlier run of the game that has just quit): it is tried again until the
+# 30 s are over or the game has ended.
 wait_for_window() {
-  if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${GAME_TITLE//./\\.}\$" 2>/dev/null | head -n 1) \
-      || [ -z "$window" ]; then
+  local deadline=$((SECONDS + 30))
+  window=""
+  while [ -z "$window" ] && [ $SECONDS -lt $deadline ] && running; do
+    window=$(timeout 5 xdotool search --sync --onlyvisible --name "^${GAME_TITLE//./\\.}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] || sleep 0.2
+  done
+  if [ -z "$window" ]; then
     echo "FAIL: no window titled $GAME_TITLE within 30 s"; cat "$1"
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     return 1

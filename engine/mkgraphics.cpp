@@ -95,6 +95,25 @@ const char* kSpriteFragment =
     "  gl_FragColor = vec4(c.rgb * uTintColor.rgb, c.a * (uTransparencyValue * uTintColor.a));\n"
     "}\n";
 
+// Stretches the off-screen target over the picture: position in clip space,
+// the texture's coordinates from it.
+const char* kPresentVertex =
+    "attribute vec2 aPosition;\n"
+    "varying vec2 vTextureCoordinate;\n"
+    "void main()\n"
+    "{\n"
+    "  vTextureCoordinate = aPosition * 0.5 + 0.5;\n"
+    "  gl_Position = vec4(aPosition, 0.0, 1.0);\n"
+    "}\n";
+
+const char* kPresentFragment =
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vTextureCoordinate;\n"
+    "void main()\n"
+    "{\n"
+    "  gl_FragColor = texture2D(uTexture, vTextureCoordinate);\n"
+    "}\n";
+
 // Programs by render mode (0: none).
 const int kProgramCount = 4;
 
@@ -122,6 +141,8 @@ float gCamX = 0.0f, gCamY = 0.0f;
 // Set once GLEW has loaded the entry points; until then no GL call may be made.
 bool gGLReady = false;
 
+GLuint BuildProgram(const char* vertex, const char* fragment);
+
 // What the frame is drawn to: the picture's rectangle in the window (OpenGL's
 // bottom-left origin), or the whole off-screen target at a render scale below 1.
 struct Surface {
@@ -133,7 +154,9 @@ bool gScissored = false;  // the window's picture is scissored (black bars aroun
 // The off-screen target of a render scale below 1.
 bool gTargetSupported = false;
 float gRequestedScale = 1.0f, gFrameScale = 1.0f;
-GLuint gTargetFbo = 0, gTargetColor = 0;
+GLuint gTargetFbo = 0, gTargetColor = 0;  // the colour is a texture, filtered when stretched
+GLuint gPresentProgram = 0;
+GLint gPresentPosition = -1, gPresentTexture = -1;
 int gTargetWidth = 0, gTargetHeight = 0;
 bool gDrawingToTarget = false;
 MKGfxPresentTimes gPresentTimes;
@@ -193,7 +216,7 @@ void UseWindow(bool clearBars) {
 
 void FreeTarget() {
     if (gTargetFbo) glDeleteFramebuffers(1, &gTargetFbo);
-    if (gTargetColor) glDeleteRenderbuffers(1, &gTargetColor);
+    if (gTargetColor) glDeleteTextures(1, &gTargetColor);
     gTargetFbo = gTargetColor = 0;
     gTargetWidth = gTargetHeight = 0;
 }
@@ -203,13 +226,19 @@ void FreeTarget() {
 bool EnsureTarget(int width, int height) {
     if (gTargetFbo && width == gTargetWidth && height == gTargetHeight) return true;
     FreeTarget();
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &gTargetColor);
+    glBindTexture(GL_TEXTURE_2D, gTargetColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)previous);
     glGenFramebuffers(1, &gTargetFbo);
-    glGenRenderbuffers(1, &gTargetColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, gTargetColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, gTargetFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gTargetColor);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gTargetColor, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     while (glGetError() != GL_NO_ERROR) {}  // a refused size is not fatal: the frame goes to the window
@@ -224,16 +253,36 @@ bool EnsureTarget(int width, int height) {
     return false;
 }
 
-// Stretches the off-screen target over the window's picture.
+// Stretches the off-screen target over the window's picture as one
+// textured quad (far cheaper on a software rasteriser than a framebuffer
+// blit), leaving the program, blending and texture binding as they were.
 void PresentTarget() {
-    const Surface picture = PictureSurface();
-    glDisable(GL_SCISSOR_TEST);
-    if (HasBars(picture)) ClearBars(picture);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gTargetFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, gTargetWidth, gTargetHeight, picture.x, picture.y, picture.x + picture.width,
-                      picture.y + picture.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    UseWindow(false);
+    UseWindow(true);
+    if (!gPresentProgram) {
+        gPresentProgram = BuildProgram(kPresentVertex, kPresentFragment);
+        gPresentPosition = glGetAttribLocation(gPresentProgram, "aPosition");
+        gPresentTexture = glGetUniformLocation(gPresentProgram, "uTexture");
+    }
+    if (gPresentPosition < 0) return;
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    GLint texture = 0, unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glDisable(GL_BLEND);
+    glUseProgram(gPresentProgram);
+    glUniform1i(gPresentTexture, 0);
+    glBindTexture(GL_TEXTURE_2D, gTargetColor);
+    static const float kCorners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray((GLuint)gPresentPosition);
+    glVertexAttribPointer((GLuint)gPresentPosition, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray((GLuint)gPresentPosition);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)texture);
+    glActiveTexture((GLenum)unit);
+    glUseProgram(gPrograms[gRenderMode]);
+    if (blending) glEnable(GL_BLEND);
 }
 
 void UpdateVisibleRect() {
@@ -449,6 +498,14 @@ void MKGfxExit(void) {
     if (gTargetSupported) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     FreeTarget();
     gDrawingToTarget = false;
+    if (gPresentProgram) {
+        GLuint shaders[2];
+        GLsizei count = 0;
+        glGetAttachedShaders(gPresentProgram, 2, &count, shaders);
+        for (GLsizei s = 0; s < count; ++s) glDeleteShader(shaders[s]);
+        glDeleteProgram(gPresentProgram);
+        gPresentProgram = 0;
+    }
     for (int i = 0; i < kProgramCount; ++i) {
         if (!gPrograms[i]) continue;
         GLuint shaders[3];
@@ -514,7 +571,7 @@ void MKGfxSetRenderScale(float scale) {
     gRequestedScale = scale > 1.0f ? 1.0f : scale;
 }
 
-float MKGfxGetRenderScale(void) { return gDrawingToTarget ? gFrameScale : 1.0f; }
+float MKGfxGetRenderScale(void) { return gFrameScale; }
 
 void MKGfxGetPixelScale(float* sx, float* sy) {
     *sx = gWidth > 0 ? (float)gSurface.width / (float)gWidth : 1.0f;

@@ -58,7 +58,7 @@ MK_API void SetVSync(bool on);
 // within 0.25 .. 1, and without off-screen targets (no framebuffer objects)
 // the scale stays 1.
 MK_API void MKGfxSetRenderScale(float scale);
-// The scale the current frame is drawn at.
+// The scale the current frame is drawn at (or the last one, between frames).
 MK_API float MKGfxGetRenderScale(void);
 // Pixels of what is drawn to now per world unit at zoom 1 (the screen scale
 // times the render scale; 1 at scale 1 in a window of the logical size).

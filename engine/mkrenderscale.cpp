@@ -2,19 +2,9 @@
 
 #include <algorithm>
 
-const float MKRenderScaleControl::kScales[kSteps] = {1.0f, 0.8408964f, 0.7071068f, 0.5946036f, 0.5f};
+const float MKRenderScaleControl::kScales[kSteps] = {1.0f, 0.8408964f, 0.7071068f, 0.5946036f, 0.5f, 0.4204482f};
 
 namespace {
-
-// A step down when the recent passes' median is above this, a step up when
-// the same passes drawn at the next larger scale would stay below kRoom.
-constexpr double kTooSlow = 0.020;
-constexpr double kRoom = 0.016;
-constexpr int kDownSamples = 8;   // passes measured before a step down
-constexpr int kUpSamples = 32;    // and before a step up
-constexpr int kSettling = 2;      // passes left out after a change
-constexpr double kHold = 2.0;     // seconds at a step before going up
-constexpr double kHoldMax = 32.0;
 
 double Area(int step) {
     const double s = MKRenderScaleControl::kScales[step];
@@ -24,11 +14,13 @@ double Area(int step) {
 }  // namespace
 
 void MKRenderScaleControl::Reset() {
-    count = 0;
-    step = 0;
-    changedAt = 0.0;
-    upHold = kHold;
-    lastUpAt = -1e9;
+    count = skipped = step = 0;
+    cameUp = false;
+    changedAt = -1.0;
+    for (int i = 0; i < kSteps; ++i) {
+        retryAt[i] = 0.0;
+        hold[i] = kHold;
+    }
 }
 
 double MKRenderScaleControl::Median(int last) const {
@@ -40,36 +32,33 @@ double MKRenderScaleControl::Median(int last) const {
 }
 
 void MKRenderScaleControl::Change(int to, double now) {
-    if (to < step) {
-        lastUpAt = now;
-    } else if (now - lastUpAt < 2.0 * kHold) {
-        // Up and straight back down: wait longer before the next try.
-        upHold = std::min(kHoldMax, upHold * 2.0);
+    if (to > step) {
+        // Too slow here: tried again after a hold, a longer one when it was
+        // reached by going up only a moment ago.
+        const bool failedTry = cameUp && now - changedAt < kSettle + 1.0;
+        if (failedTry) hold[step] = std::min(kHoldMax, hold[step] * 2.0);
+        retryAt[step] = now + hold[step];
     }
+    cameUp = to < step;
     step = to;
     count = 0;
+    skipped = kSkipped;
     changedAt = now;
 }
 
 void MKRenderScaleControl::Feed(double now, double passTime) {
-    if (count == 0 && changedAt == 0.0) changedAt = now;
-    // The first passes after a change pay for the new target.
-    if (now - changedAt >= 0.0 && count < 0) return;
-    times[count % kWindow] = passTime;
-    ++count;
-    if (count < kSettling + kDownSamples) return;
-    const double median = Median(kDownSamples);
-    if (median > kTooSlow && step + 1 < kSteps) {
-        // Down as far as the measurement says is needed, one step at least.
-        int to = step + 1;
-        while (to + 1 < kSteps && median * Area(to) / Area(step) > kRoom) ++to;
-        Change(to, now);
+    if (changedAt < 0.0) changedAt = now;
+    if (skipped > 0) {
+        --skipped;
         return;
     }
-    if (step == 0 || count < kSettling + kUpSamples || now - changedAt < upHold) return;
-    const double wide = Median(kUpSamples);
-    if (wide * Area(step - 1) / Area(step) < kRoom) {
-        Change(step - 1, now);
-        if (now - lastUpAt > kHoldMax) upHold = kHold;
+    times[count % kWindow] = passTime;
+    ++count;
+    if (count >= kDownPasses && step + 1 < kSteps && Median(kDownPasses) > kTooSlow) {
+        Change(step + 1, now);
+        return;
     }
+    if (step == 0 || count < kUpPasses || now - changedAt < kSettle) return;
+    const double predicted = Median(kUpPasses) * Area(step - 1) / Area(step);
+    if (predicted < kRoom || now >= retryAt[step - 1]) Change(step - 1, now);
 }

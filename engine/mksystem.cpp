@@ -50,6 +50,7 @@ MKRenderScaleControl gScaleControl;
 int gScaleControlMode = -1;
 double gPassStart = 0.0;
 double gLastPassTime = 0.0;
+const double kSwapCounted = 0.004;
 
 }  // namespace
 
@@ -155,10 +156,14 @@ void MKSysFrameStart(void) {
 
 double MKSysFrameEnd(void) {
     MKGfxEnd();
-    const double presented = PlatGetRealSeconds();
-    gLastPassTime = presented - gPassStart;
+    // The pass's drawing work: from its start until the GL finished the
+    // frame, and the buffer swap. With vertical sync the swap also waits for
+    // the display, which is no drawing work: it counts up to a few ms only.
+    const MKGfxPresentTimes& present = MKGfxLastPresentTimes();
+    const double swap = present.swapped - present.finished;
+    gLastPassTime = present.finished - gPassStart + (swap < kSwapCounted ? swap : kSwapCounted);
     if (MKSysRenderScaleControlOn()) {
-        gScaleControl.Feed(presented, gLastPassTime);
+        gScaleControl.Feed(present.swapped, gLastPassTime);
         MKGfxSetRenderScale(gScaleControl.Scale());
     }
     MKSysUpdate();

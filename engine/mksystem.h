@@ -57,8 +57,9 @@ MK_API void MKSysSetRenderScaleControl(int mode);
 MK_API int MKSysRenderScaleControlOn(void);
 // Drops what the control has learned and returns to render scale 1.
 MK_API void MKSysResetRenderScaleControl(void);
-// The wall time (seconds) the last pass took from its frame start to the end
-// of its present, before the frame wait.
+// The wall time (seconds) of the last pass's drawing work, as the render
+// scale control measures it: from its frame start to the end of its present
+// (of the buffer swap, a wait for the display's refresh counts 4 ms at most).
 MK_API double MKSysGetLastPassTime(void);
 
 MK_API void MKFrameRateControllerInit(uint32_t frameRate);

@@ -349,7 +349,6 @@ bool PlatIsFullScreen() {
     return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-
 // ---- counter ---------------------------------------------------------------------
 
 uint64_t PlatGetCounter() { return gTestClock ? gTestTicks : SDL_GetPerformanceCounter(); }

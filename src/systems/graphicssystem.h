@@ -89,6 +89,10 @@ public:
     // nothing skipped. Slow; the normal drawing is compared with it.
     bool referenceDrawing = false;
 
+    // At a render scale below 1, print the texts at full resolution after
+    // the scaled frame is stretched over the window (sharper letters).
+    bool textsAtFullSize = false;
+
     // What the last render pass did with the sprites it was given.
     struct FrameCounts {
         int sprites = 0;     // drawable sprites in the layers

@@ -105,11 +105,24 @@ void MKSysClientToLogical(int clientX, int clientY, int* x, int* y) {
     *y = (int)floorf((float)(clientY - gPictureY) / gScale);
 }
 
-// Places the picture anew when the client area changed size.
+// Places the picture anew when the client area changed size. A window grown
+// from outside past the desktop (and past the logical size) is brought back
+// to it: the GL driver keeps a buffer as large as the window, and nothing
+// beyond the desktop is seen.
 static void FollowTheClientArea() {
     int width = 0, height = 0;
     if (!PlatGetClientSize(&width, &height) || width <= 0 || height <= 0) return;
-    if (width != gClientW || height != gClientH) PlacePicture(width, height);
+    if (width == gClientW && height == gClientH) return;
+    int maxW = 0, maxH = 0;
+    PlatGetDesktopSize(&maxW, &maxH);
+    if (maxW < MKGetWindowWidth()) maxW = MKGetWindowWidth();
+    if (maxH < MKGetWindowHeight()) maxH = MKGetWindowHeight();
+    if (width > maxW || height > maxH) {
+        width = width > maxW ? maxW : width;
+        height = height > maxH ? maxH : height;
+        PlatSetClientSize(width, height);
+    }
+    PlacePicture(width, height);
 }
 
 int MKSysInit(MKInstanceHandle instance, int /*show*/, int width, int height, int /*console*/, uint32_t frameRate,

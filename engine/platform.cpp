@@ -291,6 +291,22 @@ bool PlatGetClientSize(int* width, int* height) {
     return true;
 }
 
+void PlatGetDesktopSize(int* width, int* height) {
+    // Every display together, so a window may span them all.
+    int right = 0, bottom = 0, left = 0, top = 0;
+    const int displays = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetNumVideoDisplays() : 0;
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        if (r.x < left) left = r.x;
+        if (r.y < top) top = r.y;
+        if (r.x + r.w > right) right = r.x + r.w;
+        if (r.y + r.h > bottom) bottom = r.y + r.h;
+    }
+    *width = right - left;
+    *height = bottom - top;
+}
+
 void PlatSetClientSize(int width, int height) {
     if (gWindow) SDL_SetWindowSize(gWindow, width, height);
 }

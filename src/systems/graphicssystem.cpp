@@ -728,7 +728,10 @@ void GraphicsSystem::DrawShown(const FrameSprite& sprite) {
 }
 
 void GraphicsSystem::DrawFrame() {
-    // The glow sums are looked up (and made) before anything is drawn.
+    // The glow sums are looked up (and made) before anything is drawn, with
+    // as many samples as the frame has pixels.
+    float pixelScale = 1.0f, unused = 1.0f;
+    MKGfxGetPixelScale(&pixelScale, &unused);
     for (FrameSprite& sprite : frame) {
         if (sprite.covered || sprite.dark || !sprite.bloom || !sprite.quad) continue;
         const Color4& c = sprite.draw->color;
@@ -737,7 +740,8 @@ void GraphicsSystem::DrawFrame() {
         // for the copies only below that.
         if (GlowAlpha(*sprite.bloom, *sprite.draw) <= 1.0f)
             sprite.glow = glowCache.Find(sprite.draw->texture, sprite.draw->textureOffset, *sprite.quad,
-                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour);
+                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour,
+                                         pixelScale);
         if (sprite.glow) glowCache.UnitQuad();  // made (once) before the first draw
     }
 

@@ -488,6 +488,8 @@ void TakeCounts(const GraphicsSystem* graphics, Samples& out) {
     out.glowSums.push_back(c.glowSums);
     out.glowCopies.push_back(c.glowCopies);
     out.built.push_back(graphics->glowCache.builtThisFrame);
+    out.glowBuildMs.push_back(graphics->glowCache.buildMsThisFrame);
+    out.borrowed.push_back(graphics->glowCache.borrowedThisFrame);
 }
 
 // One measured pass: wall and game-thread time, the present's parts, the counts.
@@ -659,7 +661,8 @@ void ReportSteps(const char* what, const std::map<int, Samples>& steps) {
         std::printf(
             "  %-13s scale %.2f: wall median %6.2f ms  p99 %6.2f ms | cpu median %5.2f ms, all threads %6.2f ms | "
             "floor "
-            "median %6.2f ms p99 %6.2f ms | scene/floor %.2f | present: finish %5.2f ms, swap %5.2f ms\n",
+            "median %6.2f ms p99 %6.2f ms | scene/floor %.2f | present: finish %5.2f ms, swap %5.2f ms | glow sums "
+            "made p99 %.0f in %.2f ms (median %.2f ms), borrowed median %.0f\n",
             what, MKRenderScaleControl::kScales[entry.first], wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5),
             Percentile(s.processCpu, 0.5), floor, Percentile(s.floorWall, 0.99), floor > 0 ? wall / floor : 0.0,
             Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5));

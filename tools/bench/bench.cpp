@@ -334,6 +334,7 @@ struct Samples {
     std::vector<double> startup, firstFrame;
     std::vector<double> finishWait, swap;                 // the present's parts, ms
     std::vector<double> processCpu;                       // CPU time of all the process's threads, ms
+    std::vector<double> glowBuildMs, borrowed;            // glow sums: time making them, glows borrowing one
     std::vector<double> settledStep, changes;             // the control's runs: one value each
     std::map<const char*, std::vector<double>> systemMs;  // by system name, per measured frame it ran
     int replayLargest = -1;

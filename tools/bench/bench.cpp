@@ -661,12 +661,13 @@ void ReportSteps(const char* what, const std::map<int, Samples>& steps) {
         const double wall = Percentile(s.wall, 0.5), floor = Percentile(s.floorWall, 0.5);
         std::printf(
             "  %-13s scale %.2f: wall median %6.2f ms  p99 %6.2f ms | cpu median %5.2f ms, all threads %6.2f ms | "
-            "floor "
-            "median %6.2f ms p99 %6.2f ms | scene/floor %.2f | present: finish %5.2f ms, swap %5.2f ms | glow sums "
+            "floor median %6.2f ms p99 %6.2f ms | scene/floor %.2f | present: finish %5.2f ms, swap %5.2f ms | glow "
+            "sums "
             "made p99 %.0f in %.2f ms (median %.2f ms), borrowed median %.0f\n",
             what, MKRenderScaleControl::kScales[entry.first], wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5),
             Percentile(s.processCpu, 0.5), floor, Percentile(s.floorWall, 0.99), floor > 0 ? wall / floor : 0.0,
-            Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5));
+            Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5), Percentile(s.built, 0.99),
+            Percentile(s.glowBuildMs, 0.99), Percentile(s.glowBuildMs, 0.5), Percentile(s.borrowed, 0.5));
     }
 }
 

@@ -109,14 +109,18 @@ void MKSysClientToLogical(int clientX, int clientY, int* x, int* y) {
 // from outside past the desktop (and past the logical size) is brought back
 // to it: the GL driver keeps a buffer as large as the window, and nothing
 // beyond the desktop is seen.
+static void LargestClientSize(int* width, int* height) {
+    PlatGetDesktopSize(width, height);
+    if (*width < MKGetWindowWidth()) *width = MKGetWindowWidth();
+    if (*height < MKGetWindowHeight()) *height = MKGetWindowHeight();
+}
+
 static void FollowTheClientArea() {
     int width = 0, height = 0;
     if (!PlatGetClientSize(&width, &height) || width <= 0 || height <= 0) return;
     if (width == gClientW && height == gClientH) return;
     int maxW = 0, maxH = 0;
-    PlatGetDesktopSize(&maxW, &maxH);
-    if (maxW < MKGetWindowWidth()) maxW = MKGetWindowWidth();
-    if (maxH < MKGetWindowHeight()) maxH = MKGetWindowHeight();
+    LargestClientSize(&maxW, &maxH);
     if (width > maxW || height > maxH) {
         width = width > maxW ? maxW : width;
         height = height > maxH ? maxH : height;
@@ -139,6 +143,9 @@ int MKSysInit(MKInstanceHandle instance, int /*show*/, int width, int height, in
         return 0;
     }
     PlacePicture(width, height);
+    int maxW = 0, maxH = 0;
+    LargestClientSize(&maxW, &maxH);
+    PlatSetLargestClientSize(maxW, maxH);
     FollowTheClientArea();
     MKFrameRateControllerInit(frameRate);
     SetVSync(vsync);

@@ -311,6 +311,10 @@ void PlatSetClientSize(int width, int height) {
     if (gWindow) SDL_SetWindowSize(gWindow, width, height);
 }
 
+void PlatSetLargestClientSize(int width, int height) {
+    if (gWindow) SDL_SetWindowMaximumSize(gWindow, width, height);
+}
+
 bool PlatCreateGLContext() {
     if (!gWindow) return false;
     if (!gContext) {

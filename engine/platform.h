@@ -71,6 +71,8 @@ bool PlatGetClientSize(int* width, int* height);
 // Resizes the client area (a window grown from outside past what the game
 // will draw to is brought back).
 void PlatSetClientSize(int width, int height);
+// Asks the window manager to keep the client area within width x height.
+void PlatSetLargestClientSize(int width, int height);
 // The size of the desktop: the box around every display (0 x 0 without video).
 void PlatGetDesktopSize(int* width, int* height);
 // True while the window is in full screen (not merely asked to be).

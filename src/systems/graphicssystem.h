@@ -90,8 +90,9 @@ public:
     bool referenceDrawing = false;
 
     // At a render scale below 1, print the texts at full resolution after
-    // the scaled frame is stretched over the window (sharper letters).
-    bool textsAtFullSize = false;
+    // the scaled frame is stretched over the window: sharp letters, for no
+    // cost that can be measured (they cover few pixels).
+    bool textsAtFullSize = true;
 
     // What the last render pass did with the sprites it was given.
     struct FrameCounts {

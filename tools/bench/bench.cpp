@@ -26,15 +26,16 @@
 // choose: it prints the scale the control settles on, how often it changed
 // once settled, and the passes' wall time there.
 //
-//   vorms_bench [FRAMES] [ROUNDS] [SCENE...] [reference] [scale1] [texts-after]
+//   vorms_bench [FRAMES] [ROUNDS] [SCENE...] [reference] [scale1] [texts-scaled]
 //       FRAMES measured frames per scene and round (300), ROUNDS rounds (3),
 //       SCENE "menu", "typical" or "heavy" to run only those (all three);
 //       "reference" runs each scene a second time drawn the reference way
 //       (every sprite blended, every glow as its 14 copies, nothing skipped:
 //       the drawing as it was before the cheaper ways), for a before and after;
 //       "scale1" measures at render scale 1 only, without the control's run;
-//       "texts-after" also measures each reduced step with the texts drawn
-//       at full resolution after the scaled frame
+//       "texts-scaled" also measures each reduced step with the texts drawn
+//       into the scaled target (the game prints them at full resolution
+//       after the scaled frame)
 //
 // Run from the bin folder under Xvfb with a 1920 x 1080 screen.
 
@@ -453,8 +454,8 @@ void Pass(Scenario& s, const PassOptions& options = {}) { s.game->RunPass(kDt, o
 
 // The measured runs of one scene, by render scale step (and the control's own run).
 struct SceneSamples {
-    std::map<int, Samples> steps;       // fixed render scale step -> samples
-    std::map<int, Samples> textsAfter;  // the same with the texts at full resolution
+    std::map<int, Samples> steps;        // fixed render scale step -> samples
+    std::map<int, Samples> textsScaled;  // the same with the texts drawn into the scaled target
     Samples adaptive;
 };
 
@@ -510,7 +511,7 @@ void MeasuredPass(Scenario& s, const PassOptions& options, const GraphicsSystem*
 
 // The scene at fixed render scales: blocks of kBlock frames take the steps
 // (and, when asked, the same steps with the texts at full resolution) in turn.
-void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, bool allSteps, bool textsAfter,
+void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, bool allSteps, bool textsScaled,
               SceneSamples& out) {
     Scenario s;
     long frame = 0;
@@ -523,20 +524,20 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, bo
     std::vector<std::pair<int, bool>> blocks{{0, false}};
     for (int step = 1; allSteps && step < MKRenderScaleControl::kSteps; ++step) {
         blocks.push_back({step, false});
-        if (textsAfter) blocks.push_back({step, true});
+        if (textsScaled) blocks.push_back({step, true});
     }
     ReplayTarget target;
 
     for (int i = 0; i < frames * static_cast<int>(blocks.size()); ++i, ++frame) {
         const auto block = blocks[static_cast<std::size_t>(i / kBlock) % blocks.size()];
         const float scale = MKRenderScaleControl::kScales[block.first];
-        Samples& samples = (block.second ? out.textsAfter : out.steps)[block.first];
+        Samples& samples = (block.second ? out.textsScaled : out.steps)[block.first];
         PassOptions timed;
         timed.systemTimed = [&samples](const char* name, double ms) { samples.systemMs[name].push_back(ms); };
         if (i % kBlock == 0) {
             // A new scale: its first pass makes the target and is not measured.
             MKGfxSetRenderScale(scale);
-            if (graphics) graphics->textsAtFullSize = block.second;
+            if (graphics) graphics->textsAtFullSize = !block.second;
             target.Make(scale);
             scene.Stage(s, frame++);
             Pass(s);
@@ -580,7 +581,7 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, bo
 
     target.Free();
     MKGfxSetRenderScale(1.0f);
-    if (graphics) graphics->textsAtFullSize = false;
+    if (graphics) graphics->textsAtFullSize = true;
     for (GLuint program : programs) FreeProgram(program);
     for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
 }
@@ -713,11 +714,11 @@ int main(int argc, char** argv) {
     TypicalBattle typical;
     HeavyBattle heavy;
     std::vector<Scene*> scenes;
-    bool reference = false, allSteps = true, textsAfter = false;
+    bool reference = false, allSteps = true, textsScaled = false;
     for (int i = 3; i < argc; ++i) {
         if (!std::strcmp(argv[i], "reference")) reference = true;
         if (!std::strcmp(argv[i], "scale1")) allSteps = false;
-        if (!std::strcmp(argv[i], "texts-after")) textsAfter = true;
+        if (!std::strcmp(argv[i], "texts-scaled")) textsScaled = true;
         if (!std::strcmp(argv[i], "menu")) scenes.push_back(&menu);
         if (!std::strcmp(argv[i], "typical")) scenes.push_back(&typical);
         if (!std::strcmp(argv[i], "heavy")) scenes.push_back(&heavy);
@@ -730,7 +731,7 @@ int main(int argc, char** argv) {
         for (Scene* scene : scenes) {
             std::printf("round %d: %s\n", round + 1, scene->Name());
             std::fflush(stdout);
-            RunScene(*scene, frames, round == 0, false, allSteps, textsAfter, samples[scene->Name()]);
+            RunScene(*scene, frames, round == 0, false, allSteps, textsScaled, samples[scene->Name()]);
             if (allSteps) {
                 std::printf("round %d: %s, the render scale control choosing\n", round + 1, scene->Name());
                 std::fflush(stdout);
@@ -749,7 +750,7 @@ int main(int argc, char** argv) {
         Report(scene->Name(), own.steps.at(0));
         if (allSteps) {
             ReportSteps("at", own.steps);
-            ReportSteps("texts after", own.textsAfter);
+            ReportSteps("texts scaled", own.textsScaled);
             ReportAdaptive(own.adaptive);
         }
         if (reference)

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -73,10 +74,6 @@ void CatchStopSignals() {
     action.sa_flags = SA_RESETHAND | SA_RESTART;
     for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
-
-// Client size reported by the last size change not yet taken.
-bool gResized = false;
-int gClientWidth = 0, gClientHeight = 0;
 
 int VirtualKeyFromEvent(const SDL_Keysym& key) {
     SDL_Keycode k = key.sym;
@@ -176,11 +173,6 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_CLOSE:
             gWindowExists = false;
             if (gWindow) SDL_HideWindow(gWindow);
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            gResized = true;
-            gClientWidth = e.data1;
-            gClientHeight = e.data2;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: gMKSysAppActive = 1; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: gMKSysAppActive = 0; break;
@@ -292,7 +284,7 @@ void PlatGetScreenSize(int* width, int* height) {
     }
 }
 
-void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy) {
+void PlatSetFullScreen(bool on, int width, int height, int* clientWidth, int* clientHeight) {
     int sw = width, sh = height;
     PlatGetScreenSize(&sw, &sh);
     if (!gWindow) return;
@@ -303,8 +295,8 @@ void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy) {
         SDL_SetWindowPosition(gWindow, 0, 0);
         SDL_SetWindowSize(gWindow, sw, sh);
         SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        *sx = (float)sw / (float)width;
-        *sy = (float)sh / (float)height;
+        *clientWidth = sw;
+        *clientHeight = sh;
         return;
     }
     SDL_SetWindowFullscreen(gWindow, 0);
@@ -319,7 +311,38 @@ void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy) {
     SDL_SetWindowSize(gWindow, w, h);
     SDL_SetWindowPosition(gWindow, sw / 2 - w / 2, sh / 2 - h / 2);
     if (!gStartHidden) SDL_ShowWindow(gWindow);
-    *sx = *sy = fit;
+    *clientWidth = w;
+    *clientHeight = h;
+}
+
+bool PlatGetClientSize(int* width, int* height) {
+    if (!gWindow) return false;
+    SDL_GL_GetDrawableSize(gWindow, width, height);
+    return true;
+}
+
+void PlatGetDesktopSize(int* width, int* height) {
+    // Every display together, so a window may span them all.
+    int right = 0, bottom = 0, left = 0, top = 0;
+    const int displays = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetNumVideoDisplays() : 0;
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        if (r.x < left) left = r.x;
+        if (r.y < top) top = r.y;
+        if (r.x + r.w > right) right = r.x + r.w;
+        if (r.y + r.h > bottom) bottom = r.y + r.h;
+    }
+    *width = right - left;
+    *height = bottom - top;
+}
+
+void PlatSetClientSize(int width, int height) {
+    if (gWindow) SDL_SetWindowSize(gWindow, width, height);
+}
+
+void PlatSetLargestClientSize(int width, int height) {
+    if (gWindow) SDL_SetWindowMaximumSize(gWindow, width, height);
 }
 
 bool PlatCreateGLContext() {
@@ -379,19 +402,27 @@ bool PlatIsFullScreen() {
     return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-bool PlatTakeWindowResize(int* width, int* height) {
-    if (!gResized) return false;
-    gResized = false;
-    *width = gClientWidth;
-    *height = gClientHeight;
-    return true;
-}
-
 // ---- counter ---------------------------------------------------------------------
 
 uint64_t PlatGetCounter() { return gTestClock ? gTestTicks : SDL_GetPerformanceCounter(); }
 
 uint64_t PlatGetCounterFrequency() { return gTestClock ? kTestFrequency : SDL_GetPerformanceFrequency(); }
+
+double PlatGetRealSeconds() {
+    static const double kSecondsPerTick = 1.0 / (double)SDL_GetPerformanceFrequency();
+    return (double)SDL_GetPerformanceCounter() * kSecondsPerTick;
+}
+
+void PlatSleep(double seconds) {
+    if (gTestClock || !(seconds > 0.0)) return;
+    timespec wanted;
+    wanted.tv_sec = (time_t)seconds;
+    wanted.tv_nsec = (long)((seconds - (double)wanted.tv_sec) * 1e9);
+    // A signal may cut the sleep short; the caller reads the counter again.
+    nanosleep(&wanted, nullptr);
+}
+
+bool PlatIsTestClock() { return gTestClock; }
 
 bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* frameTime) {
     if (!gTestClock) return false;

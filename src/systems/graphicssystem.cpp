@@ -545,6 +545,7 @@ void GraphicsSystem::Render() {
         DrawFrame();
     }
 
+    if (textsAtFullSize) MKGfxFinishScaled();
     MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
     DrawTexts();
 }
@@ -584,20 +585,20 @@ bool VisibleTexels(const MKGfxTexture& t, float& left, float& right, float& top,
     return true;
 }
 
-// Whether the sprite shows its picture one texel to one window pixel,
-// upright and unmirrored, with texel centres on pixel centres (to well
-// within the filter's precision).
-bool PixelAligned(const MKMtx33& w, const QuadShape& q, const MKGfxTexture& t, MKVec2 offset) {
+// Whether the sprite shows its picture one texel to one pixel of what is
+// drawn to (`pixels`: pixels per world unit), upright and unmirrored, with
+// texel centres on pixel centres (to well within the filter's precision).
+bool PixelAligned(const MKMtx33& w, const QuadShape& q, const MKGfxTexture& t, MKVec2 offset, MKVec2 pixels) {
     constexpr float kScale = 1e-4f, kPlace = 1e-3f;
     const float frameW = q.uExtent * static_cast<float>(t.width), frameH = q.vExtent * static_cast<float>(t.height);
     if (!(frameW > 0.0f) || !(frameH > 0.0f)) return false;
-    const float ax = 2.0f * q.halfWidth / frameW, ay = 2.0f * q.halfHeight / frameH;
+    const float ax = 2.0f * q.halfWidth / frameW * pixels.x, ay = 2.0f * q.halfHeight / frameH * pixels.y;
     if (std::fabs(w.m[0][0] * ax - 1.0f) > kScale || std::fabs(w.m[1][1] * ay - 1.0f) > kScale ||
         std::fabs(w.m[0][1] * ay) > kScale || std::fabs(w.m[1][0] * ax) > kScale)
         return false;
     // The picture's top-left corner on a pixel corner, the frame offset whole texels.
-    const float x = w.m[0][0] * -q.halfWidth + w.m[0][1] * q.halfHeight + w.m[0][2] - gMKWinMinX;
-    const float y = w.m[1][0] * -q.halfWidth + w.m[1][1] * q.halfHeight + w.m[1][2] - gMKWinMinY;
+    const float x = (w.m[0][0] * -q.halfWidth + w.m[0][1] * q.halfHeight + w.m[0][2] - gMKWinMinX) * pixels.x;
+    const float y = (w.m[1][0] * -q.halfWidth + w.m[1][1] * q.halfHeight + w.m[1][2] - gMKWinMinY) * pixels.y;
     const float u = offset.x * static_cast<float>(t.width), v = offset.y * static_cast<float>(t.height);
     auto whole = [](float f) { return std::fabs(f - std::round(f)) <= kPlace; };
     return whole(x) && whole(y) && whole(u) && whole(v);
@@ -613,6 +614,8 @@ void GraphicsSystem::CollectFrame() {
     const float winLeft = gMKWinMinX - 1.0f, winRight = gMKWinMaxX + 1.0f;
     const float winBottom = gMKWinMinY - 1.0f, winTop = gMKWinMaxY + 1.0f;
     const float inf = std::numeric_limits<float>::infinity();
+    MKVec2 pixels{1.0f, 1.0f};
+    MKGfxGetPixelScale(&pixels.x, &pixels.y);
     for (std::size_t n = layers.size() - 1; n >= 1; --n) {
         for (DrawComponent* draw : layers[n]) {
             if (!draw->owner || !draw->owner->active || !draw->active || !draw->transform || !draw->mesh) continue;
@@ -665,7 +668,7 @@ void GraphicsSystem::CollectFrame() {
                 sprite.trimmed = left > 0.0f || right < w || top > 0.0f || bottom < h;
             }
             const MKMtx33& w = *draw->worldMatrix;
-            sprite.pixelAligned = texture && PixelAligned(w, q, *texture, offset);
+            sprite.pixelAligned = texture && PixelAligned(w, q, *texture, offset, pixels);
             const float cx = 0.5f * (sprite.x0 + sprite.x1), cy = 0.5f * (sprite.y0 + sprite.y1);
             const float hx = 0.5f * (sprite.x1 - sprite.x0), hy = 0.5f * (sprite.y1 - sprite.y0);
             const float ex = std::fabs(w.m[0][0] * hx) + std::fabs(w.m[0][1] * hy);
@@ -741,7 +744,10 @@ void GraphicsSystem::DrawShown(const FrameSprite& sprite) {
 }
 
 void GraphicsSystem::DrawFrame() {
-    // The glow sums are looked up (and made) before anything is drawn.
+    // The glow sums are looked up (and made) before anything is drawn, with
+    // as many samples as the frame has pixels.
+    float pixelScale = 1.0f, unused = 1.0f;
+    MKGfxGetPixelScale(&pixelScale, &unused);
     for (FrameSprite& sprite : frame) {
         if (sprite.covered || sprite.dark || !sprite.bloom || !sprite.quad) continue;
         const Color4& c = sprite.draw->color;
@@ -750,7 +756,8 @@ void GraphicsSystem::DrawFrame() {
         // for the copies only below that.
         if (GlowAlpha(*sprite.bloom, *sprite.draw) <= 1.0f)
             sprite.glow = glowCache.Find(sprite.draw->texture, sprite.draw->textureOffset, *sprite.quad,
-                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour);
+                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour,
+                                         pixelScale);
         if (sprite.glow) glowCache.UnitQuad();  // made (once) before the first draw
     }
 

@@ -92,6 +92,11 @@ public:
     // nothing skipped. Slow; the normal drawing is compared with it.
     bool referenceDrawing = false;
 
+    // At a render scale below 1, print the texts at full resolution after
+    // the scaled frame is stretched over the window: sharp letters, for no
+    // cost that can be measured (they cover few pixels).
+    bool textsAtFullSize = true;
+
     // What the last render pass did with the sprites it was given.
     struct FrameCounts {
         int sprites = 0;     // drawable sprites in the layers

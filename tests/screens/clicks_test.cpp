@@ -56,6 +56,90 @@ TEST_F(Clicks, TheFirstClickActsOnAScreenOpenedWithoutTheWipe) {
     }
 }
 
+// Clicks through the window's own event queue, made as synthetic input
+// (xdotool, remote desktops, touchpad taps) makes them: the pointer moved,
+// the button pressed and let go, all taken from the queue in one pump.
+class QueuedClicks : public Clicks {
+protected:
+    void SetUp() override {
+        Clicks::SetUp();
+        PlatUseScriptedInput(false);
+    }
+    static void Push(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    // The pointer moves there and clicks before the game sees any of it.
+    void ClickAt(int x, int y) {
+        Push(SDL_MOUSEMOTION, x, y);
+        Push(SDL_MOUSEBUTTONDOWN, x, y);
+        Push(SDL_MOUSEBUTTONUP, x, y);
+    }
+    void ClickOn(const char* name, const char* after = nullptr) {
+        int x = 0, y = 0;
+        Centre(name, &x, &y, after);
+        ClickAt(x, y);
+    }
+};
+
+// The mouse collider rests where the pointer was; each click lands
+// elsewhere, the first one on each screen included.
+TEST_F(QueuedClicks, AClickActsWhereThePointerIsOnEveryScreen) {
+    GoTo(MainMenu);
+    int x = 0, y = 0;
+    Centre("OptionsButton", &x, &y);
+    Push(SDL_MOUSEMOTION, x, y);
+    game.Step(3);
+    struct Step {
+        const char* button;
+        const char* after;  // the button of that name that comes after this one
+        int state;          // the state it leads to
+    };
+    const Step steps[] = {
+        {"QuitButton", nullptr, Confirmation},  // not Options, under the resting collider
+        {"NoButton", nullptr, MainMenu},        // the first click after the wipe
+        {"PauseOptionsButton", nullptr, Options},
+        {"QuitButton", "FullscreenButton", Pause},  // the options' Back
+        {"PauseReturnToMainButton", nullptr, Confirmation},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        if (step.state == Options) GoTo(Pause);
+        ClickOn(step.button, step.after);
+        EXPECT_TRUE(game.WaitState(step.state, 1.0)) << GameStateName(currentState);
+        Settle();
+    }
+}
+
+// A press and its release taken in one pump are one click: the button acts
+// once, and a screen that waits for a click anywhere takes it.
+TEST_F(QueuedClicks, APressAndReleaseInOnePumpAreOneClick) {
+    auto* audio = System<AudioSystem>("Audio");
+    ASSERT_NE(audio, nullptr);
+    GoTo(Options);
+    for (bool muted : {true, false}) {
+        ClickOn("MuteButton");
+        game.Step(6);
+        EXPECT_EQ(audio->muted, muted);
+    }
+    GoTo(VormSelect);
+    GoTo(Help);
+    game.Run(0.6);  // the first visit's delay
+    ClickAt(960, 540);
+    EXPECT_TRUE(game.WaitState(Countdown, 0.2)) << GameStateName(currentState);
+}
+
 TEST_F(Clicks, APressLetGoWithinOneFrameStillClicks) {
     GoTo(MainMenu);
     int x = 0, y = 0;

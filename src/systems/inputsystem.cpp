@@ -5,6 +5,7 @@
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
+#include "ecs/gamestate.h"
 #include "mk.h"
 
 InputSystem::InputSystem()
@@ -32,16 +33,25 @@ void InputSystem::Update(float) {
             (halfWindowHeight - static_cast<float>(cursorY)) / zoom - translation.y + kHotSpotOffsetY;
     }
 
-    // The pads drive the menus beside the mouse, on the real step (the pause
+    // Pads and keys drive the menus beside the mouse, on the real step (the pause
     // menu's dt is 0).
-    padFocus.Update(*this, frameDt);
+    menuFocus.Update(*this, frameDt);
 
-    // One click per release of the left button.
+    // One click per release of the left button, for the screen the press
+    // began on: a press that opened another screen (FIGHT opening the help
+    // screen), or began where the mouse was dead (a wipe, a battle), is not
+    // a click on the screen it is let go on.
+    if (MKInputCheckTriggered(1)) {
+        pressSeen = true;
+        pressState = currentState;
+    }
     if (!MKInputCheckReleased(1)) {
         clickLatch = false;
         return;
     }
+    const bool ownPress = pressSeen && pressState == currentState;
+    pressSeen = false;
     if (clickLatch) return;
     clickLatch = true;
-    if (eventManager) eventManager->Emit(Events::EV_MOUSE_ONCLICK{});
+    if (ownPress && eventManager) eventManager->Emit(Events::EV_MOUSE_ONCLICK{});
 }

@@ -83,7 +83,9 @@ TEST_F(MenuPlay, OptionsGoBackToTheScreenThatOpenedThem) {
     }
 }
 
-TEST_F(MenuPlay, HelpIgnoresClicksForHalfASecondOnTheFirstVisitOnly) {
+// The help screen takes a click of its own: never the release of the FIGHT
+// click that opened it, and on the first visit none in its first half second.
+TEST_F(MenuPlay, HelpTakesItsOwnClickAfterHalfASecondOnTheFirstVisit) {
     auto* help = System<HelpMenuSystem>("HelpMenu");
     ASSERT_NE(help, nullptr);
     GoTo(MainMenu);
@@ -106,11 +108,14 @@ TEST_F(MenuPlay, HelpIgnoresClicksForHalfASecondOnTheFirstVisitOnly) {
     ASSERT_TRUE(game.WaitState(Countdown, 0.1));
     EXPECT_FALSE(Shown("HelpMenuEntity"));
 
-    // Second visit: letting go of Confirm already dismisses it.
+    // Second visit: shown until a click of its own, at once.
     GoTo(VormSelect);
     Press("Confirm");
-    game.Step(1);
-    EXPECT_EQ(currentState, Countdown);
+    game.Step(3);
+    EXPECT_EQ(currentState, Help);
+    EXPECT_TRUE(Shown("HelpMenuEntity"));
+    game.Click(960, 540, 1);
+    EXPECT_TRUE(game.WaitState(Countdown, 0.1)) << GameStateName(currentState);
 }
 
 // Records what the pause menu tells the audio.

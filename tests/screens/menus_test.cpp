@@ -1,6 +1,7 @@
 // The menus between battles: the main menu's breathing camera, the options
 // screen's way back, the help screen's first-visit delay and the pause menu.
 
+#include <string>
 #include <vector>
 
 #include "ecs/eventmanager.h"
@@ -67,11 +68,22 @@ TEST_F(MenuPlay, OptionsGoBackToTheScreenThatOpenedThem) {
         EXPECT_TRUE(Shown("OptionsMenuEntity"));
         if (visit.from == Pause) Shot("options_from_pause");
 
-        // The flag follows the requests: twice is back to full screen.
+        // The flag follows the requests: twice is back to full screen. The
+        // plates beside the toggles say how each stands.
+        const auto stateLine = [this](const char* label) {
+            return std::string(game.Component<TextRendererComponent>(EntityKind::CanvasTextLabel, label)->text);
+        };
+        EXPECT_EQ(stateLine("FullscreenState"), "Full Screen: On");
         Press("FullscreenButton");
         EXPECT_FALSE(options->fullScreen);
+        EXPECT_EQ(stateLine("FullscreenState"), "Full Screen: Off");
         Press("FullscreenButton");
         EXPECT_TRUE(options->fullScreen);
+        EXPECT_EQ(stateLine("FullscreenState"), "Full Screen: On");
+        for (const char* sound : {"Sound: Off", "Sound: On"}) {
+            Press("MuteButton");
+            EXPECT_EQ(stateLine("SoundState"), sound);
+        }
 
         // "QuitButton" is also the main menu's; the options' Back comes second.
         BaseEntity* back = game.Find(EntityKind::CanvasButton, "FullscreenButton");

@@ -6,6 +6,8 @@
 #include "control/menufocus.h"
 #include "ecs/basesystem.h"
 
+class BaseEntity;
+
 class InputSystem : public BaseSystem {
 public:
     // Takes half the visible window extent.
@@ -15,6 +17,9 @@ public:
     // left button once, when its press began on the same screen. dt is
     // unused.
     void Update(float dt) override;
+    // The collider touches buttons only while this system runs.
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     bool clickLatch = false;
     // The press being held was seen here, and the state it began in.
@@ -28,4 +33,9 @@ public:
     // The hit point sits this far from the cursor's hot spot (world units at zoom 1).
     static constexpr float kHotSpotOffsetX = -5.0f;
     static constexpr float kHotSpotOffsetY = 20.0f;
+
+private:
+    BaseEntity* Mouse() const;
+    // Puts the collider under the cursor, in world units at the camera's view.
+    void FollowCursor();
 };

@@ -140,6 +140,33 @@ TEST_F(QueuedClicks, APressAndReleaseInOnePumpAreOneClick) {
     EXPECT_TRUE(game.WaitState(Countdown, 0.2)) << GameStateName(currentState);
 }
 
+// While a wipe runs the menus' mouse is off: the screen coming up under the
+// pointer's old place shows no hover there and takes no press there.
+TEST_F(Clicks, NothingActsWhereThePointerWasBeforeAWipe) {
+    int playX = 0, playY = 0, quitX = 0, quitY = 0;
+    Centre("PlayButton", &playX, &playY);
+    Centre("QuitButton", &quitX, &quitY);
+    game.MoveMouse(playX, playY);  // rests on Play's place during the splash
+    game.Step(2);
+    requestedState = MainMenu;
+    ASSERT_TRUE(game.WaitState(MainMenu, 1.0));
+    ASSERT_TRUE(game.game->gameStateManager->wipingOut);
+    game.Step(1);
+    const auto* play = game.Component<CollisionComponent>(EntityKind::CanvasButton, "PlayButton");
+    const auto* playLook = game.Component<DrawComponent>(EntityKind::CanvasButton, "PlayButton");
+    const auto* playElement = game.Component<CanvasElementComponent>(EntityKind::CanvasButton, "PlayButton");
+    EXPECT_FALSE(play->hovered);
+    EXPECT_EQ(playLook->texture, playElement->idleTexture);
+    game.MoveMouse(quitX, quitY);
+    game.Press(PLAT_VK_LBUTTON);
+    game.Step(2);
+    game.Release(PLAT_VK_LBUTTON);
+    Settle();
+    game.Step(2);
+    EXPECT_EQ(currentState, MainMenu) << GameStateName(currentState);
+    EXPECT_EQ(requestedState, MainMenu) << GameStateName(requestedState);
+}
+
 TEST_F(Clicks, APressLetGoWithinOneFrameStillClicks) {
     GoTo(MainMenu);
     int x = 0, y = 0;

@@ -479,8 +479,8 @@ void PlatGetCursor(int* x, int* y) {
     }
     *x = *y = 0;
     if (!gWindow) return;
-    // Over the window: where the taken input left it (the desktop's answer
-    // can lag behind synthetic moves).
+    // Over the window: where the window's own events, taken in order with
+    // the buttons, left it.
     if (gPointerInWindow) {
         *x = gPointerX;
         *y = gPointerY;

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,31 @@ KeyBoard gReal, gScript;
 int gScriptCursorX = 0, gScriptCursorY = 0;
 bool gScripted = false;
 int gCursorCount = 0;
+
+// The real keyboard and mouse reach the key states through a queue: the pump
+// appends what the window received, in order, and each snapshot takes from
+// its front as much as the game can tell apart in one step. A change of a
+// key or button waits for the next snapshot when the same key already
+// changed in this one (a press and its release are seen in two snapshots,
+// however quickly they came), and a mouse button going down waits when the
+// pointer moved in this snapshot: the mouse collider follows the cursor one
+// step late, so the game must see the pointer arrive before the press that
+// happens there. Synthetic input (xdotool, remote desktops, touchpad taps)
+// delivers a move, a press and a release within one pump.
+struct RealInput {
+    enum Kind : unsigned char { Key, Pointer, PointerLeft } kind;
+    bool down;  // Key: pressed or let go
+    int vk;     // Key: its virtual-key number
+    int x, y;   // Pointer: client pixels
+};
+std::deque<RealInput> gRealQueue;
+// Beyond this many inputs not yet taken (nothing takes snapshots), the
+// oldest is applied at once.
+const size_t kRealQueueLimit = 1024;
+// The pointer as the queue has brought it so far: where it is in the window,
+// or outside it (then asked of the desktop).
+int gPointerX = 0, gPointerY = 0;
+bool gPointerInWindow = false;
 
 // Virtual counter of the test clock, in nanoseconds.
 const uint64_t kTestFrequency = 1000000000ull;
@@ -168,12 +194,57 @@ void SetKeyState(KeyBoard& board, int vk, bool down) {
     if (vk >= PLAT_VK_LSHIFT && vk <= PLAT_VK_RMENU) UpdateGenericModifiers(keys);
 }
 
+bool IsMouseButton(int vk) { return vk == PLAT_VK_LBUTTON || vk == PLAT_VK_RBUTTON || vk == PLAT_VK_MBUTTON; }
+
+void ApplyRealInput(const RealInput& in) {
+    switch (in.kind) {
+        case RealInput::Key: SetKeyState(gReal, in.vk, in.down); break;
+        case RealInput::Pointer:
+            gPointerX = in.x;
+            gPointerY = in.y;
+            gPointerInWindow = true;
+            break;
+        case RealInput::PointerLeft: gPointerInWindow = false; break;
+    }
+}
+
+void QueueRealInput(const RealInput& in) {
+    if (in.kind == RealInput::Key && (in.vk & 0xFF) == 0) return;  // a key the game has no number for
+    if (gRealQueue.size() >= kRealQueueLimit) {
+        ApplyRealInput(gRealQueue.front());
+        gRealQueue.pop_front();
+    }
+    gRealQueue.push_back(in);
+}
+
+// Takes the queued inputs that one snapshot can show (see RealInput).
+void TakeRealInput() {
+    bool changed[256] = {};
+    bool moved = false;
+    while (!gRealQueue.empty()) {
+        const RealInput& in = gRealQueue.front();
+        if (in.kind == RealInput::Key) {
+            const int vk = in.vk & 0xFF;
+            const bool down = (gReal.keys[vk] & 0x80) != 0;
+            if (down != in.down) {
+                if (changed[vk] || (in.down && moved && IsMouseButton(vk))) break;
+                changed[vk] = true;
+            }
+        } else if (in.kind == RealInput::Pointer) {
+            moved = moved || !gPointerInWindow || in.x != gPointerX || in.y != gPointerY;
+        }
+        ApplyRealInput(in);
+        gRealQueue.pop_front();
+    }
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
             gWindowExists = false;
             if (gWindow) SDL_HideWindow(gWindow);
             break;
+        case SDL_WINDOWEVENT_LEAVE: QueueRealInput(RealInput{RealInput::PointerLeft, false, 0, 0, 0}); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: gMKSysAppActive = 1; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: gMKSysAppActive = 0; break;
         default: break;
@@ -239,6 +310,8 @@ bool PlatOpenWindow(int width, int height) {
         return false;
     }
     memset(&gReal, 0, sizeof(gReal));
+    gRealQueue.clear();
+    gPointerInWindow = false;
     gCursorCount = 0;
     gWindowExists = true;
     CatchStopSignals();  // after SDL's start, which catches two of them its own way
@@ -386,10 +459,20 @@ void PlatPumpEvents() {
             case SDL_QUIT: gWindowExists = false; break;
             case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: SetKeyState(gReal, VirtualKeyFromEvent(e.key.keysym), e.type == SDL_KEYDOWN); break;
+            case SDL_KEYUP:
+                if (!e.key.repeat)
+                    QueueRealInput(
+                        RealInput{RealInput::Key, e.type == SDL_KEYDOWN, VirtualKeyFromEvent(e.key.keysym), 0, 0});
+                break;
+            case SDL_MOUSEMOTION:
+                QueueRealInput(RealInput{RealInput::Pointer, false, 0, e.motion.x, e.motion.y});
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                SetKeyState(gReal, VirtualKeyFromButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+                // Where the button went down or up, then the button.
+                QueueRealInput(RealInput{RealInput::Pointer, false, 0, e.button.x, e.button.y});
+                QueueRealInput(RealInput{RealInput::Key, e.type == SDL_MOUSEBUTTONDOWN,
+                                         VirtualKeyFromButton(e.button.button), 0, 0});
                 break;
             default:
                 PlatPadHandleEvent(&e);  // pads come and go, and their buttons and sticks
@@ -436,6 +519,7 @@ bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* f
 // ---- input -------------------------------------------------------------------------
 
 void PlatGetKeyStates(unsigned char states[256]) {
+    if (!gScripted) TakeRealInput();
     KeyBoard& board = gScripted ? gScript : gReal;
     memcpy(states, board.keys, 256);
     for (int vk = 0; vk < 256; ++vk) {
@@ -459,8 +543,15 @@ void PlatGetCursor(int* x, int* y) {
     }
     *x = *y = 0;
     if (!gWindow) return;
-    // Global position minus the client origin, so a cursor left of or above
-    // the window gives negative values.
+    // Over the window: where the window's own events, taken in order with
+    // the buttons, left it.
+    if (gPointerInWindow) {
+        *x = gPointerX;
+        *y = gPointerY;
+        return;
+    }
+    // Elsewhere: the global position minus the client origin, so a cursor
+    // left of or above the window gives negative values.
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(gWindow, &wx, &wy);

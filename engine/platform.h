@@ -101,8 +101,12 @@ bool PlatIsTestClock();
 bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* frameTime);
 
 // ---- input --------------------------------------------------------------
+// The key states for a new snapshot. Real input is taken from what the pump
+// queued, one change of each key per snapshot, and a mouse button goes down
+// only in the snapshot after the pointer got there; the cursor below is the
+// one that goes with these states.
 void PlatGetKeyStates(unsigned char states[256]);
-bool PlatIsKeyHeld(int vk);          // live state, not the per-frame snapshot
+bool PlatIsKeyHeld(int vk);          // as of the last snapshot, including a tap it showed
 void PlatGetCursor(int* x, int* y);  // client pixels (physical)
 int PlatShowCursor(bool show);       // returns the display count
 

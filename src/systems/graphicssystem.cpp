@@ -115,6 +115,9 @@ const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
     {"P2TurnPadTut", "UI/PadTurnP2-Tutorial.png"},
     {"P1SpecialPadTut", "UI/PadSkillP1-Tutorial.png"},
     {"P2SpecialPadTut", "UI/PadSkillP2-Tutorial.png"},
+    // Plates under the lines the screens print about the match and the options.
+    {"InfoPlate", "UI/InfoPlate.png"},
+    {"TypePlate", "UI/TypePlate.png"},
 };
 
 // The pixel size each catalogue picture is drawn at by the art (the picture
@@ -216,6 +219,8 @@ const PictureSize kPictureSizes[kTextureCatalogueSize] = {
     {"P2TurnPadTut", 220, 90},
     {"P1SpecialPadTut", 220, 90},
     {"P2SpecialPadTut", 220, 90},
+    {"InfoPlate", 600, 104},
+    {"TypePlate", 500, 64},
 };
 
 bool IntendedPictureSize(const char* key, int* width, int* height) {

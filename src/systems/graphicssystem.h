@@ -24,7 +24,7 @@ struct TextureCatalogueEntry {
     const char* file;
 };
 
-constexpr int kTextureCatalogueSize = 94;
+constexpr int kTextureCatalogueSize = 96;
 extern const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize];
 
 // The pixel size the art draws a catalogue picture at, in catalogue order.

@@ -459,6 +459,9 @@ void SendWindowEvent(Uint8 event) {
     MKSysUpdate();
 }
 
+// Where the pointer rests for the mouse button events below.
+constexpr int kPointerX = 100, kPointerY = 100;
+
 // Queues a real key or left mouse button event (sym 0) for the pump.
 void PushInput(SDL_Keycode sym, bool down) {
     SDL_Event e = {};
@@ -470,6 +473,8 @@ void PushInput(SDL_Keycode sym, bool down) {
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = kPointerX;
+        e.button.y = kPointerY;
     }
     SDL_PushEvent(&e);
 }
@@ -478,8 +483,17 @@ void PushInput(SDL_Keycode sym, bool down) {
 // pump to the codes the game asks for; and a press let go within one frame
 // counts once, down in one update and up in the next.
 TEST_F(KitSystem, RealEventsGiveTheCodesTheGameReads) {
-    MKSysUpdate();
-    MKInputUpdate();
+    // The pointer rests over the window where the button events happen.
+    SDL_WarpMouseInWindow((SDL_Window*)MKSysGetWindowHandle(), kPointerX, kPointerY);
+    int x = -1, y = -1;
+    for (int i = 0; i < 100 && (x != kPointerX || y != kPointerY); ++i) {
+        MKSysUpdate();
+        MKInputUpdate();
+        MKInputGetCursorPosition(&x, &y);
+        SDL_Delay(10);
+    }
+    ASSERT_EQ(x, kPointerX);
+    ASSERT_EQ(y, kPointerY);
     const struct {
         SDL_Keycode sym;
         unsigned code;

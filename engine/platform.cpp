@@ -46,6 +46,15 @@ struct KeyBoard {
 KeyBoard gReal, gScript;
 int gScriptCursorX = 0, gScriptCursorY = 0;
 bool gScripted = false;
+// Typed text waiting for the text field, while it listens.
+bool gTextInput = false;
+std::string gTyped;
+constexpr std::size_t kTypedMax = 256;
+
+void GatherTyped(const char* text) {
+    if (!gTextInput || !text) return;
+    for (; *text && gTyped.size() < kTypedMax; ++text) gTyped.push_back(*text);
+}
 int gCursorCount = 0;
 
 // The real keyboard and mouse reach the key states through a queue: the pump
@@ -464,6 +473,9 @@ void PlatPumpEvents() {
                     QueueRealInput(
                         RealInput{RealInput::Key, e.type == SDL_KEYDOWN, VirtualKeyFromEvent(e.key.keysym), 0, 0});
                 break;
+            case SDL_TEXTINPUT:
+                if (!gScripted) GatherTyped(e.text.text);
+                break;
             case SDL_MOUSEMOTION:
                 QueueRealInput(RealInput{RealInput::Pointer, false, 0, e.motion.x, e.motion.y});
                 break;
@@ -583,6 +595,33 @@ void PlatUseScriptedInput(bool on) {
 bool PlatIsInputScripted() { return gScripted; }
 
 void PlatSetKey(int vk, bool down) { SetKeyState(gScript, vk, down); }
+
+void PlatTypeText(const char* text) { GatherTyped(text); }
+
+void PlatSetTextInput(bool on) {
+    if (on == gTextInput) return;
+    gTextInput = on;
+    gTyped.clear();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+std::string PlatTakeTypedText() {
+    std::string text;
+    text.swap(gTyped);
+    return text;
+}
+
+std::string PlatClipboardText() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return "";
+    char* text = SDL_GetClipboardText();
+    std::string copy = text ? text : "";
+    SDL_free(text);
+    return copy;
+}
 
 void PlatSetCursor(int x, int y) {
     gScriptCursorX = x;

@@ -5,6 +5,8 @@
 #pragma once
 #include <stdint.h>
 
+#include <string>
+
 // Windows virtual-key numbers used for the key-state array (bit 7 = down).
 enum PlatKey {
     PLAT_VK_LBUTTON = 1,
@@ -110,6 +112,14 @@ bool PlatIsKeyHeld(int vk);          // as of the last snapshot, including a tap
 void PlatGetCursor(int* x, int* y);  // client pixels (physical)
 int PlatShowCursor(bool show);       // returns the display count
 
+// Typed text, for a text field: while on, the characters typed (as the
+// keyboard layout makes them, UTF-8) are gathered, at most 256 bytes until
+// taken; off drops them. Take hands them over and empties the store.
+void PlatSetTextInput(bool on);
+std::string PlatTakeTypedText();
+// The clipboard's text ("" when empty or unavailable).
+std::string PlatClipboardText();
+
 // ---- test seams (never used by the game binary) -----------------------------
 // Virtual counter: every frame takes exactly max(next frame time, minimum frame
 // time) with no real waiting.
@@ -121,6 +131,8 @@ void PlatUseScriptedInput(bool on);
 bool PlatIsInputScripted();
 void PlatSetKey(int vk, bool down);
 void PlatSetCursor(int x, int y);
+// Text as if typed (gathered only while text input is on).
+void PlatTypeText(const char* text);
 // The next MKGfxEnd writes the back buffer to this PNG (top row first).
 void PlatRequestCapture(const char* pngPath);
 // Must be called before MKSysInit: create the window hidden, and/or make

@@ -34,8 +34,9 @@ struct BackButton {
 };
 const BackButton kBackButtons[] = {
     {"OptionsMenuEntity", "QuitButton"},  // "Back"
-    {"ConfirmationScreen", "NoButton"},
-    {"PauseMenuEntity", "PauseContinueButton"},
+    {"ConfirmationScreen", "NoButton"},  {"PauseMenuEntity", "PauseContinueButton"},
+    {"Network UI", "NetBackButton"},     {"Host UI", "HostBackButton"},
+    {"Join UI", "JoinBackButton"},
 };
 
 // Where the focus lands on a screen, before its first button in reading

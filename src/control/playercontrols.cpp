@@ -19,6 +19,7 @@ struct Side {
     const BaseEntity* head = nullptr;  // the head the memory belongs to
     ComputerMemory memory;
     ComputerChoice choice;  // this pass's decision
+    ControlInputs network;  // a Network side's inputs for this pass
 };
 
 Side sides[2];
@@ -143,26 +144,51 @@ void SeedComputers(std::uint32_t seed) {
         SeedComputerMemory(sides[p].memory, seed * 2654435761u + static_cast<std::uint32_t>(p) + 1u);
 }
 
-void BeginControlPass(const ComponentManager& components, float dt) {
+namespace {
+
+// The computer's decision for side `p` this pass; nothing without both heads.
+ComputerChoice Decide(const ComponentManager& components, int p, float dt) {
     const VormHeadComponent* heads[2] = {HeadOf(components, 0), HeadOf(components, 1)};
+    Side& side = sides[p];
+    if (!heads[p] || !heads[1 - p]) return ComputerChoice{};
+    if (side.head != heads[p]->owner) {
+        // A new round (or new Vorms): forget the old one, keep drawing
+        // from the same generator.
+        const std::uint32_t random = side.memory.random;
+        side.memory = ComputerMemory{};
+        side.memory.random = random;
+        side.head = heads[p]->owner;
+    }
+    return DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt);
+}
+
+}  // namespace
+
+void BeginControlPass(const ComponentManager& components, float dt) {
     for (int p = 0; p < 2; ++p) {
         Side& side = sides[p];
         side.choice = ComputerChoice{};
-        if (side.controller != Controller::Computer || !heads[p] || !heads[1 - p]) continue;
-        if (side.head != heads[p]->owner) {
-            // A new round (or new Vorms): forget the old one, keep drawing
-            // from the same generator.
-            const std::uint32_t random = side.memory.random;
-            side.memory = ComputerMemory{};
-            side.memory.random = random;
-            side.head = heads[p]->owner;
-        }
-        side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt);
+        if (side.controller == Controller::Computer) side.choice = Decide(components, p, dt);
     }
+}
+
+void SetNetworkInput(int player, const ControlInputs& inputs) {
+    if (ValidPlayer(player)) sides[player].network = inputs;
+}
+
+ControlInputs DecideComputerSide(const ComponentManager& components, int player, float dt) {
+    ControlInputs in;
+    if (!ValidPlayer(player)) return in;
+    const ComputerChoice choice = Decide(components, player, dt);
+    in.turnLeft = choice.turnLeft;
+    in.turnRight = choice.turnRight;
+    in.skill = choice.skill;
+    return in;
 }
 
 ControlInputs ReadControls(const VormHeadComponent& head) {
     const int player = head.player;
+    if (GetController(player) == Controller::Network) return sides[player].network;
     if (!IsComputer(player)) return ReadPlayerSide(head);
     const ComputerChoice& choice = sides[player].choice;
     ControlInputs in;

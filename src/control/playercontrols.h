@@ -31,6 +31,7 @@ class VormHeadComponent;
 enum class Controller : std::uint8_t {
     Player = 0,    // keyboard (and, later, a pad)
     Computer = 1,  // the computer opponent
+    Network = 2,   // a network match: the inputs both games agreed on (SetNetworkInput)
 };
 
 struct ControlInputs {
@@ -75,6 +76,17 @@ void SeedComputers(std::uint32_t seed);
 // buildings, the camera's view) and decides its three inputs for the pass.
 // `dt` is the pass's step.
 void BeginControlPass(const ComponentManager& components, float dt);
+
+// A Network side's inputs for the next pass: in a network match both sides
+// are Network on both machines, and the match gives both games the same two
+// inputs before each pass.
+void SetNetworkInput(int player, const ControlInputs& inputs);
+
+// What the computer would press for `player`'s side now, from that side's
+// own memory and generator, whoever drives the side in the battle: the
+// network game takes its own side's input this way when the computer plays
+// it, and sends it like a key press. No inputs when a head is missing.
+ControlInputs DecideComputerSide(const ComponentManager& components, int player, float dt);
 
 // The three inputs of the head's player for this pass.
 ControlInputs ReadControls(const VormHeadComponent& head);

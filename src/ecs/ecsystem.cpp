@@ -18,6 +18,7 @@
 #include "ecs/trackedalloc.h"
 #include "ecs/gamerules.h"
 #include "mk.h"
+#include "net/netplay.h"
 #include "systems/animationsystem.h"
 #include "systems/audiosystem.h"
 #include "systems/backgroundsystem.h"
@@ -42,6 +43,7 @@
 #include "systems/helpmenusystem.h"
 #include "systems/hudsystem.h"
 #include "systems/mainmenusystem.h"
+#include "systems/networkmenusystem.h"
 #include "systems/optionsmenusystem.h"
 #include "systems/pausemenusystem.h"
 #include "systems/splashscreensystem.h"
@@ -92,16 +94,17 @@ struct SystemEntry {
 // Systems that wait for their game state, switched off in this order at the
 // end of start-up.
 const char* const kStartOff[] = {
-    SystemName::HUD,           SystemName::WinScreen,          SystemName::HelpMenu,  SystemName::PauseMenu,
-    SystemName::CreditsScreen, SystemName::ConfirmationScreen, SystemName::EndRound,  SystemName::Physics,
-    SystemName::PowerUp,       SystemName::Background,         SystemName::Buildings, SystemName::Vorm,
-    SystemName::Projectile,    SystemName::Particles,
+    SystemName::HUD,           SystemName::WinScreen,          SystemName::HelpMenu,    SystemName::PauseMenu,
+    SystemName::CreditsScreen, SystemName::ConfirmationScreen, SystemName::EndRound,    SystemName::Physics,
+    SystemName::PowerUp,       SystemName::Background,         SystemName::Buildings,   SystemName::Vorm,
+    SystemName::Projectile,    SystemName::Particles,          SystemName::NetworkMenu,
 };
 
 // Screens that start hidden (their systems built them in Initialize).
 const char* const kStartHidden[] = {
-    CanvasName::Countdown, CanvasName::MainMenu, CanvasName::VormSelect, CanvasName::HUD,     CanvasName::WinScreen,
-    CanvasName::Pause,     CanvasName::EndRound, CanvasName::Tutorial,   CanvasName::Options,
+    CanvasName::Countdown, CanvasName::MainMenu, CanvasName::VormSelect, CanvasName::HUD,
+    CanvasName::WinScreen, CanvasName::Pause,    CanvasName::EndRound,   CanvasName::Tutorial,
+    CanvasName::Options,   CanvasName::Network,  CanvasName::NetHost,    CanvasName::NetJoin,
 };
 
 }  // namespace
@@ -148,6 +151,7 @@ void ECSystem::Initialize() {
         {SystemName::CreditsScreen, MakeDrawing<CreditsScreenSystem>, nullptr},
         {SystemName::SplashScreen, MakeDrawing<SplashScreenSystem>, nullptr},
         {SystemName::ConfirmationScreen, Make<ConfirmationScreenSystem>, nullptr},
+        {SystemName::NetworkMenu, Make<NetworkMenuSystem>, nullptr},
     };
 
     // Each system is named right after it is registered (its Initialize still
@@ -280,6 +284,8 @@ void ECSystem::CreateCountdownCanvas() {
 bool RunsOnRealTime(const BaseSystem* system) { return dynamic_cast<const AnimationSystem*>(system) != nullptr; }
 
 void ECSystem::Update(const PassOptions& options) {
+    // A network match runs its own frames, on the network's fixed step.
+    if (NetPlay::Frame(*this, options)) return;
     // A negative remainder of the previous call is dropped, not carried.
     if (stepAccumulator <= 0.0f) stepAccumulator = static_cast<float>(MKFrameRateControllerGetFrameTime());
     do {
@@ -326,6 +332,7 @@ void ECSystem::RunPass(float dt, const PassOptions& options) {
 }
 
 void ECSystem::Shutdown() {
+    NetPlay::Shutdown();  // a friend still connected hears that the game closed
     if (logger) {
         logger->Close();
         delete logger;

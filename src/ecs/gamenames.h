@@ -32,6 +32,7 @@ inline constexpr const char* WinScreen = "WinScreen";
 inline constexpr const char* CreditsScreen = "CreditsScreen";
 inline constexpr const char* SplashScreen = "SplashScreen";
 inline constexpr const char* ConfirmationScreen = "ConfirmationScreen";
+inline constexpr const char* NetworkMenu = "Network Menu";
 }  // namespace SystemName
 
 namespace CanvasName {
@@ -45,6 +46,9 @@ inline constexpr const char* EndRound = "EndRoundEntity";
 inline constexpr const char* WinScreen = "WinScreenEntity";
 inline constexpr const char* Confirmation = "ConfirmationScreen";
 inline constexpr const char* Countdown = "CountDownEntity";
+inline constexpr const char* Network = "Network UI";
+inline constexpr const char* NetHost = "Host UI";
+inline constexpr const char* NetJoin = "Join UI";
 // Hidden when the win screen is left; no screen builds a canvas of that name.
 inline constexpr const char* Background = "Background";
 }  // namespace CanvasName

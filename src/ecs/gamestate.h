@@ -17,6 +17,7 @@ enum GameState : int {
     Confirmation = 10,
     EndRound = 11,
     Restart = 12,
+    Network = 13,  // hosting or joining a network game
 };
 
 extern int requestedState;    // the state asked for

@@ -14,6 +14,7 @@
 #include "ecs/gamerules.h"
 #include "systems/canvasuisystem.h"
 #include "mk.h"
+#include "net/netplay.h"
 #include "platform.h"
 
 int requestedState = Splash;
@@ -99,7 +100,7 @@ void GameStateManager::Update() {
 
     // Escape (or a pad's Start) pauses the battle when it is let go, not when it is pressed.
     if (PauseReleased() && currentState == Battle) {
-        requestedState = Pause;
+        if (!NetPlay::Request(NetPassEvent::Pause)) requestedState = Pause;
     } else if (currentState == Countdown) {
         countdownTimer += frameDt;
         if (countdownTimer > kCountdownLength) {
@@ -248,6 +249,9 @@ const GameStateManager::StateSwitch GameStateManager::kLeave[] = {
     StateSwitch::For(Pause).Off({SystemName::PauseMenu}).Hide({CanvasName::Pause}).TimeScale(1.0f),
     StateSwitch::For(Credits).Off({SystemName::CreditsScreen}),
     StateSwitch::For(Confirmation).Off({SystemName::ConfirmationScreen}).Hide({CanvasName::Confirmation}),
+    StateSwitch::For(Network)
+        .Off({SystemName::NetworkMenu})
+        .Hide({CanvasName::Network, CanvasName::NetHost, CanvasName::NetJoin}),
     StateSwitch::For(EndRound)
         .Off({SystemName::EndRound})
         .Hide({CanvasName::EndRound})
@@ -280,6 +284,7 @@ const GameStateManager::StateSwitch GameStateManager::kEnter[] = {
     StateSwitch::For(Pause).On({SystemName::PauseMenu}).Show({CanvasName::Pause}).TimeScale(0.0f),
     StateSwitch::For(Credits).On({SystemName::CreditsScreen}).Then(&GameStateManager::LeadCreditsToTheMenu),
     StateSwitch::For(Confirmation).On({SystemName::ConfirmationScreen}),
+    StateSwitch::For(Network).On({SystemName::NetworkMenu}).Show({CanvasName::Network}),
     StateSwitch::For(EndRound).On({SystemName::EndRound}).Show({CanvasName::EndRound}).TimeScale(0.0f),
 };
 

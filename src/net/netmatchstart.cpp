@@ -5,6 +5,8 @@
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestatemanager.h"
+#include "ecs/systemmanager.h"
+#include "systems/camerasystem.h"
 #include "systems/gamerandom.h"
 
 void ResetForNetMatch(ECSystem& game, std::uint32_t seed) {
@@ -12,6 +14,8 @@ void ResetForNetMatch(ECSystem& game, std::uint32_t seed) {
     if (game.gameStateManager) game.gameStateManager->ResetMatch();
     if (!game.entityManager) return;
     game.entityManager->FlushDeletionQueue();
+    if (game.systemManager)
+        if (auto* cameraSystem = game.systemManager->GetSystem<CameraSystem>()) cameraSystem->ResetShake();
     CameraComponent* camera = game.entityManager->componentManager->Head<CameraComponent>();
     if (!camera) return;
     camera->zoom = 1.0f;

@@ -5,7 +5,7 @@
 // the types chosen, a new city, no pick-ups, three lives each), everything the
 // reset replaced destroyed at once (otherwise the camera still wraps the old
 // city in the next pass and draws numbers for it), and the camera back at
-// rest (the main menu's breathing leaves it zooming).
+// rest (the main menu's breathing leaves it zooming) with its shake still.
 //
 // How the game uses it: both games call it when the host's Start arrives (the
 // host when it sends it), with Start's seed, after setting both Vorm types,

@@ -9,6 +9,7 @@
 #include "ecs/gamestate.h"
 #include "ecs/trackedalloc.h"
 #include "mk.h"
+#include "net/netplay.h"
 #include "systems/collisiongroups.h"
 #include "systems/gamerandom.h"
 #include "systems/graphicssystem.h"
@@ -60,6 +61,10 @@ void CameraSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
     }
     if (ga == CG::Mouse && gb == CG::UIButton) return;
     shake->intensity = kBumpShake;
+}
+
+void CameraSystem::ResetShake() {
+    if (shake) *shake = Shake{};
 }
 
 void CameraSystem::ShakeStep(float dt, CameraComponent* camera) {
@@ -118,7 +123,8 @@ void CameraSystem::Update(float dt) {
     if (v < -camera->maxZoomOutVelocity) v = -camera->maxZoomOutVelocity;
     if (std::fabs(v) < kZoomVelocityFloor) v = 0.0f;
 
-    if (MKInputCheckReleased(kToggleZoomKey)) camera->autoZoom = !camera->autoZoom;
+    if (MKInputCheckReleased(kToggleZoomKey) && !NetPlay::Request(NetPassEvent::ZoomSwitch))
+        camera->autoZoom = !camera->autoZoom;
 
     if (camera->autoZoom && !camera->targets.empty() && camera->targets.front() && camera->targets.back()) {
         const MKVec2& first = camera->targets.front()->position;

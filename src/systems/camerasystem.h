@@ -22,6 +22,9 @@ public:
     void Initialize() override;
     // Shake, zoom, pan, world shift, wrapping and culling, in this order.
     void Update(float dt) override;
+    // The shake at rest, its angle at 0: how a network match starts on both games.
+    void ResetShake();
+
     // Hits during the battle set the shake intensity.
     void OnEvent(const Events::EV_PLAYER_COLLISION& event) override;
 

@@ -6,13 +6,19 @@
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
+#include "net/netplay.h"
 #include "systems/canvasuisystem.h"
 #include "systems/winscreensystem.h"
 
 namespace {
 
-void NextRound(SystemManager*) { requestedState = Countdown; }
-void ChooseAgain(SystemManager*) { requestedState = VormSelect; }
+void NextRound(SystemManager*) {
+    if (!NetPlay::Request(NetPassEvent::NextRound)) requestedState = Countdown;
+}
+// A network match keeps its Vorms to the end: choosing again starts a new one.
+void ChooseAgain(SystemManager*) {
+    if (NetPlay::Stage() != NetStage::Playing) requestedState = VormSelect;
+}
 
 const ScreenElement kEndRound[] = {
     {BasicSprite, "ConfirmationBackground", "TransitionBack", {0.5f, 0.5f}},

@@ -1,7 +1,9 @@
 #pragma once
-// The main menu (Play, Options, Credits, Quit) and the camera's slow
+// The main menu (Play, Options, Credits, Quit, and Network) and the camera's slow
 // breathing zoom behind it. Like every screen, its canvas is built from a
 // table of elements (BuildScreen, systems/canvasuisystem.h).
+
+#include <string>
 
 #include "ecs/basesystem.h"
 #include "systems/canvasuisystem.h"
@@ -16,8 +18,10 @@ class MainMenuSystem : public BaseSystem {
 public:
     // Builds "Main Menu UI". Start-up hides it until the MainMenu state.
     void Initialize() override;
-    // The breathing zoom of the first camera.
+    // The breathing zoom of the first camera, and why the last network game
+    // ended under the logo.
     void Update(float dt) override;
+    void OnDeactivate() override;
 
     // One step of the zoom swing on `camera`: wait while the velocity has
     // nearly died out, then push towards zoom 1.5, then back to 1.0.
@@ -28,4 +32,8 @@ public:
     static constexpr float kZoomIn = 1.5f;     // turn back at this zoom...
     static constexpr float kZoomOut = 1.0f;    // ...and at this one
     static constexpr float kRestVelocity = 0.02f;
+
+private:
+    void ShowNetworkMessage();
+    std::string shownMessage;
 };

@@ -4,15 +4,26 @@
 #include "ecs/eventmanager.h"
 #include "ecs/gamestate.h"
 #include "mk.h"
+#include "net/netplay.h"
 #include "platform.h"
 #include "systems/canvasuisystem.h"
 
 namespace {
 
-void Continue(SystemManager*) { requestedState = Countdown; }
-void RestartMatch(SystemManager*) { requestedState = Restart; }
-void OpenOptions(SystemManager*) { requestedState = Options; }
-void AskToLeave(SystemManager*) { requestedState = Confirmation; }
+// In a network match the buttons ask both games (net/netplay.h); the
+// options, a screen of one game only, stay closed there.
+void Continue(SystemManager*) {
+    if (!NetPlay::Request(NetPassEvent::Resume)) requestedState = Countdown;
+}
+void RestartMatch(SystemManager*) {
+    if (!NetPlay::Request(NetPassEvent::Restart)) requestedState = Restart;
+}
+void OpenOptions(SystemManager*) {
+    if (NetPlay::Stage() != NetStage::Playing) requestedState = Options;
+}
+void AskToLeave(SystemManager*) {
+    if (!NetPlay::Request(NetPassEvent::ToMenu)) requestedState = Confirmation;
+}
 
 const ScreenElement kPause[] = {
     {BasicSprite, "PauseBackground", "TransitionBack", {0.5f, 0.5f}},
@@ -21,6 +32,8 @@ const ScreenElement kPause[] = {
     {Button, "PauseRestartButton", "UIBack", {0.5f, 0.7f}, "Restart", RestartMatch},
     {Button, "PauseOptionsButton", "UIBack", {0.5f, 0.8f}, "Options", OpenOptions},
     {Button, "PauseReturnToMainButton", "UIBack", {0.5f, 0.9f}, "Return To Main Menu", AskToLeave},
+    // Who paused, in a network match ("" otherwise).
+    {TextLabel, "PausedByText", "", {0.5f, 0.52f}},
 };
 
 }  // namespace
@@ -30,7 +43,7 @@ void PauseMenuSystem::Initialize() { BuildScreen(*this, "PauseMenuEntity", kPaus
 void PauseMenuSystem::Update(float) {
     // The release that opened the menu was seen in the step before this
     // system woke, so it does not close the menu again.
-    if (PauseReleased()) requestedState = Countdown;
+    if (PauseReleased() && !NetPlay::Request(NetPassEvent::Resume)) requestedState = Countdown;
 }
 
 void PauseMenuSystem::OnActivate() {

@@ -9,6 +9,7 @@
 #include "ecs/gamestate.h"
 #include "ecs/systemmanager.h"
 #include "mk.h"
+#include "net/netplay.h"
 #include "systems/canvasuisystem.h"
 #include "systems/vormsystem.h"
 #include "systems/winscreensystem.h"
@@ -21,7 +22,14 @@ void P1Next(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(system
 void P1Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 0, 2); }
 void P2Next(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, 1); }
 void P2Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, 2); }
-void ConfirmChoice(SystemManager*) { requestedState = Help; }
+// In a network game Confirm says this side is ready; the host starts the
+// match once both are.
+void ConfirmChoice(SystemManager*) {
+    if (NetPlay::Partnered())
+        NetPlay::SetReady();
+    else
+        requestedState = Help;
+}
 void P1Controller(SystemManager* systems) { VormSelectMenuSystem::ToggleController(systems, 0); }
 void P2Controller(SystemManager* systems) { VormSelectMenuSystem::ToggleController(systems, 1); }
 
@@ -43,6 +51,8 @@ const ScreenElement kVormSelect[] = {
     {TextLabel, "P1TypeText", "", {0.175f, 0.3954f}},
     {BasicSprite, "P2TypePlate", "TypePlate", {0.825f, 0.4f}},
     {TextLabel, "P2TypeText", "", {0.825f, 0.3954f}},
+    // In a network game: which side this game plays and who is ready.
+    {TextLabel, "NetStatusText", "", {0.5f, 0.8f}},
 };
 
 const char* const kTypeLabels[2] = {"P1TypeText", "P2TypeText"};
@@ -66,6 +76,7 @@ const char* VormSelectMenuSystem::TypeLine(int vormType) {
 
 void VormSelectMenuSystem::Update(float) {
     if (!componentManager || !entityManager) return;
+    ShowNetworkSides();
     // Player 1 is the first head in its list, player 2 the one after it.
     auto* head = componentManager->Head<VormHeadComponent>();
     for (int player = 0; player < 2; ++player) {
@@ -79,15 +90,40 @@ void VormSelectMenuSystem::Update(float) {
     }
 }
 
+void VormSelectMenuSystem::ShowNetworkSides() {
+    const bool partnered = NetPlay::Partnered();
+    const std::string status = NetPlay::ChoosingStatus();
+    if (status != shownStatus) {
+        shownStatus = status;
+        SetElementText(entityManager->FindEntity(EntityKind::CanvasTextLabel, "NetStatusText"), status.c_str(),
+                       Color4{1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    if (partnered == showsNetwork) return;
+    showsNetwork = partnered;
+    // The other game's side is driven from there: its button says so.
+    for (int player = 0; player < 2; ++player) {
+        const bool remote = partnered && player != NetPlay::LocalSide();
+        SetControllerLabel(systemManager, player, remote ? "Network" : ControllerName(GetController(player)));
+    }
+}
+
 void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) {
     if (player != 0 && player != 1) return;
+    if (NetPlay::Partnered()) {
+        // Each game chooses for its own side only, until it is ready.
+        player = NetPlay::LocalSide();
+        if (NetPlay::Ready(player)) return;
+    }
     const Controller next = IsComputer(player) ? Controller::Player : Controller::Computer;
     SetController(player, next);
+    SetControllerLabel(systems, player, ControllerName(next));
+}
+
+void VormSelectMenuSystem::SetControllerLabel(SystemManager* systems, int player, const char* text) {
     if (!systems || !systems->entityManager) return;
     BaseEntity* button = systems->entityManager->FindEntity(EntityKind::CanvasButton, kControllerButtons[player]);
     if (!button) return;
     // The label follows the choice, centred on the button as the canvas places texts.
-    const char* text = ControllerName(next);
     auto* element = button->GetComponent<CanvasElementComponent>();
     element->SetText(text);
     const float x = element->screenX - (static_cast<float>(std::strlen(text)) + 1.0f) * CanvasUISystem::kTextCharWidth;
@@ -98,6 +134,11 @@ void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) 
 
 void VormSelectMenuSystem::CycleVormType(SystemManager* systems, int player, int steps) {
     if (!systems || !systems->entityManager) return;
+    if (NetPlay::Partnered()) {
+        // Either side's arrows and keys step this game's own Vorm, until it is ready.
+        player = NetPlay::LocalSide();
+        if (NetPlay::Ready(player) || NetPlay::Stage() != NetStage::Choosing) return;
+    }
     auto* vorms = systems->GetSystem<VormSystem>("Vorm");
     if (!vorms) return;
     // Player 1 is the first head in its list, player 2 the one after it.
@@ -106,4 +147,5 @@ void VormSelectMenuSystem::CycleVormType(SystemManager* systems, int player, int
     if (!head || head->vormType >= kVormTypeCount) return;
     const int type = (head->vormType + steps) % kVormTypeCount;
     vorms->SetVormType(player, static_cast<VormType>(type));
+    NetPlay::PickChanged();
 }

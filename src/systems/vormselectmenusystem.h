@@ -3,6 +3,10 @@
 // with the arrows beside their Vorm, and a toggle under the arrows chooses
 // who drives that side, "Player" or "Computer"; Confirm goes on to the help
 // screen. Above each side's arrows a plate names its Vorm type and skill.
+// In a network game (net/netplay.h) each game changes only its own side and
+// sees the other's; Confirm says it is ready, and the match starts once both are.
+
+#include <string>
 
 #include "ecs/basesystem.h"
 
@@ -29,4 +33,11 @@ public:
 
     // The type each side's line shows (-1: none yet).
     int shownType[2] = {-1, -1};
+
+private:
+    // In a network game: the status line, and the other side's button named "Network".
+    void ShowNetworkSides();
+    static void SetControllerLabel(SystemManager* systems, int player, const char* text);
+    std::string shownStatus;
+    bool showsNetwork = false;
 };

@@ -3,12 +3,17 @@
 #include "control/playercontrols.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
+#include "net/netplay.h"
 #include "systems/canvasuisystem.h"
 
 namespace {
 
-void RestartMatch(SystemManager*) { requestedState = Restart; }
-void ReturnToMain(SystemManager*) { requestedState = MainMenu; }
+void RestartMatch(SystemManager*) {
+    if (!NetPlay::Request(NetPassEvent::Restart)) requestedState = Restart;
+}
+void ReturnToMain(SystemManager*) {
+    if (!NetPlay::Request(NetPassEvent::ToMenu)) requestedState = MainMenu;
+}
 
 const ScreenElement kWinScreen[] = {
     {BasicSprite, "Background", "TransitionBack", {0.5f, 0.5f}},

@@ -24,13 +24,17 @@ const Named kStates[] = {
     {"Quit", Quit},           {"Splash", Splash},       {"MainMenu", MainMenu}, {"VormSelect", VormSelect},
     {"Options", Options},     {"Countdown", Countdown}, {"Battle", Battle},     {"Help", Help},
     {"WinScreen", WinScreen}, {"Pause", Pause},         {"Credits", Credits},   {"Confirmation", Confirmation},
-    {"EndRound", EndRound},   {"Restart", Restart},
+    {"EndRound", EndRound},   {"Restart", Restart},     {"Network", Network},
 };
 
 const Named kKeys[] = {
-    {"Mouse1", PLAT_VK_LBUTTON}, {"Mouse2", PLAT_VK_RBUTTON}, {"Enter", PLAT_VK_RETURN},  {"Escape", PLAT_VK_ESCAPE},
-    {"Space", PLAT_VK_SPACE},    {"Left", PLAT_VK_LEFT},      {"Up", PLAT_VK_UP},         {"Right", PLAT_VK_RIGHT},
-    {"Down", PLAT_VK_DOWN},      {"LShift", PLAT_VK_LSHIFT},  {"RShift", PLAT_VK_RSHIFT},
+    {"Mouse1", PLAT_VK_LBUTTON}, {"Mouse2", PLAT_VK_RBUTTON},
+    {"Enter", PLAT_VK_RETURN},   {"Escape", PLAT_VK_ESCAPE},
+    {"Space", PLAT_VK_SPACE},    {"Left", PLAT_VK_LEFT},
+    {"Up", PLAT_VK_UP},          {"Right", PLAT_VK_RIGHT},
+    {"Down", PLAT_VK_DOWN},      {"LShift", PLAT_VK_LSHIFT},
+    {"RShift", PLAT_VK_RSHIFT},  {"Backspace", PLAT_VK_BACK},
+    {"LCtrl", PLAT_VK_LCONTROL}, {"V", PLAT_VK_V},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scenario_script.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,6 +15,8 @@
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
+#include "net/netplay.h"
+#include "platform.h"
 #include "scenario.h"
 #include "systems/gamerandom.h"
 #include "systems/vormsystem.h"
@@ -80,6 +83,14 @@ private:
     }
     int StateArg(const Line& line, std::size_t i) const {
         return i < line.words.size() ? GameStateFromName(line.words[i]) : -2;
+    }
+
+    ScriptResult PlayNetwork(const Line& line);
+    // The words of the line from `first` on, joined by single spaces.
+    static std::string Rest(const Line& line, std::size_t first) {
+        std::string text;
+        for (std::size_t i = first; i < line.words.size(); ++i) text += (i > first ? " " : "") + line.words[i];
+        return text;
     }
 
     Scenario& scenario;
@@ -171,6 +182,8 @@ ScriptResult Player::Play(const Line& line) {
         if (currentState != state)
             return Failed(line, "the battle ended in " + std::string(GameStateName(currentState)) + ", not " +
                                     line.words[1] + lives);
+    } else if (command.rfind("net-", 0) == 0 || command == "type" || command == "clipboard") {
+        return PlayNetwork(line);
     } else if (command == "expect-stopped") {
         if (argc != 0) return Error(line, "usage: expect-stopped");
         if (scenario.Running())
@@ -183,6 +196,75 @@ ScriptResult Player::Play(const Line& line) {
         const std::string path = outDir + "/" + line.words[1] + ".png";
         if (!scenario.Screenshot(path)) return Failed(line, "no screenshot written to " + path);
         messages << "shot: " << path << "\n";
+    } else {
+        return Error(line, "unknown command '" + command + "'");
+    }
+    return ScriptPassed;
+}
+
+const char* const kStageNames[] = {"Off", "Hosting", "Joining", "Choosing", "Playing"};
+
+// Network play and typing (see scenario_script.h).
+ScriptResult Player::PlayNetwork(const Line& line) {
+    const std::string& command = line.words[0];
+    const std::size_t argc = line.words.size() - 1;
+    double number = 0.0;
+    int a = 0;
+    NetPlaySettings& net = NetPlay::Settings();
+    if (command == "type") {
+        if (argc < 1) return Error(line, "usage: type TEXT");
+        PlatTypeText(Rest(line, 1).c_str());
+    } else if (command == "clipboard") {
+        if (argc < 1) return Error(line, "usage: clipboard TEXT");
+        if (SDL_SetClipboardText(Rest(line, 1).c_str()) != 0) return Failed(line, "the clipboard took no text");
+    } else if (command == "net-port") {
+        if (argc != 1 || !IntArg(line, 1, &a) || a < 0 || a > 65535) return Error(line, "usage: net-port PORT");
+        net.port = static_cast<std::uint16_t>(a);
+        net.loopbackOnly = true;
+    } else if (command == "net-timeout") {
+        if (argc != 1 || !IntArg(line, 1, &a) || a < 100) return Error(line, "usage: net-timeout MS (100 or more)");
+        net.timeoutMs = static_cast<std::uint32_t>(a);
+    } else if (command == "net-shim") {
+        if (argc != 2 || !IntArg(line, 1, &a) || a < 0 || !Arg(line, 2, &number) || number < 0 || number > 50)
+            return Error(line, "usage: net-shim ROUND_TRIP_MS LOSS_PERCENT");
+        net.shim.roundTripMs = a;
+        net.shim.loss = number / 100.0;
+    } else if (command == "net-version") {
+        if (argc != 2 || !IntArg(line, 1, &a) || a < 0 || a > 65535) return Error(line, "usage: net-version N BUILD");
+        net.version = static_cast<std::uint16_t>(a);
+        net.buildId = line.words[2];
+    } else if (command == "net-desync") {
+        if (argc != 1 || !IntArg(line, 1, &a) || a < 1) return Error(line, "usage: net-desync PASS");
+        net.desyncAt = static_cast<std::uint32_t>(a);
+    } else if (command == "net-rematch") {
+        net.rematch = true;
+    } else if (command == "net-wait") {
+        int stage = -1;
+        for (int i = 0; i < 5; ++i)
+            if (argc == 2 && line.words[1] == kStageNames[i]) stage = i;
+        if (stage < 0 || !Arg(line, 2, &number)) return Error(line, "usage: net-wait STAGE SECONDS");
+        const double end = scenario.Time() + number;
+        while (static_cast<int>(NetPlay::Stage()) != stage && scenario.Time() < end && scenario.Running())
+            scenario.Step(1);
+        if (static_cast<int>(NetPlay::Stage()) != stage)
+            return Failed(line, "network play not " + line.words[1] + " within " + line.words[2] + " s; it is " +
+                                    kStageNames[static_cast<int>(NetPlay::Stage())] + ", the game in " +
+                                    GameStateName(currentState));
+    } else if (command == "net-expect-message") {
+        const std::string want = Rest(line, 1);
+        const std::string said = NetPlay::EndMessage() + " | " + NetPlay::JoinMessage();
+        if (argc < 1) return Error(line, "usage: net-expect-message TEXT");
+        if (said.find(want) == std::string::npos) return Failed(line, "the game said \"" + said + "\"");
+    } else if (command == "net-report") {
+        if (argc != 1) return Error(line, "usage: net-report FILE");
+        const NetPlay::Figures& f = NetPlay::LastFigures();
+        std::ofstream report(line.words[1]);
+        report << "loser " << f.loser << "\nhash " << f.lastHash << "\nhash-pass " << f.lastHashPass << "\npasses "
+               << f.passes << "\ninput-delay " << f.inputDelay << "\nseconds " << f.seconds << "\nbytes-sent "
+               << f.bytesSent << "\nwaits " << f.session.stalledPasses << "\nlongest-wait-ms "
+               << f.session.longestStallMs << "\nwin-hash " << f.winHash << "\nwin-pass " << f.winPass << "\nmessage "
+               << NetPlay::EndMessage() << "\n";
+        if (!report) return Failed(line, "cannot write " + line.words[1]);
     } else {
         return Error(line, "unknown command '" + command + "'");
     }
@@ -223,7 +305,8 @@ ScriptResult RunScriptText(Scenario& scenario, const std::string& text, const st
     return ScriptPassed;
 }
 
-ScriptResult RunScriptFile(const std::string& path, const std::string& outDir, std::ostream& messages) {
+ScriptResult RunScriptFile(const std::string& path, const std::string& outDir, std::ostream& messages,
+                           const std::string& logPath) {
     std::ifstream file(path);
     if (!file) {
         messages << path << ": cannot read the script\n";
@@ -232,7 +315,7 @@ ScriptResult RunScriptFile(const std::string& path, const std::string& outDir, s
     std::stringstream text;
     text << file.rdbuf();
     Scenario scenario;
-    if (!scenario.Boot()) {
+    if (!scenario.Boot(logPath)) {
         messages << "the game's graphics could not start (no display or no OpenGL 2.0)\n";
         return ScriptError;
     }

@@ -24,6 +24,17 @@
 //                            fight WinScreen plays the whole match: Next Round is
 //                            clicked after every round that leaves lives
 //   expect-stopped           fail unless the game's loop has ended (after Quit)
+//   type TEXT                type the text (into the join screen's field)
+//   clipboard TEXT           put the text on the clipboard (Ctrl+V pastes it)
+//   net-port PORT            host on 127.0.0.1 only, on PORT (0 any)
+//   net-timeout MS           no answer, no handshake or a silent partner for this long ends it
+//   net-shim RTT LOSS        delay (round trip, ms) and loss (%) on what this game receives
+//   net-version N BUILD      say this protocol version and build id in the handshake
+//   net-desync PASS          this game's hash of the first hashed pass from PASS on is wrong
+//   net-rematch              a computer side restarts a won network match by itself
+//   net-wait STAGE SECONDS   run until network play is Off, Hosting, Joining, Choosing or Playing
+//   net-expect-message TEXT  fail unless the last network message contains TEXT
+//   net-report FILE          write the network match's figures (loser, last hash, waits, bytes)
 //
 // STATE is a game-state name such as MainMenu, VormSelect, Countdown, Battle.
 
@@ -46,4 +57,5 @@ ScriptResult RunScriptText(Scenario& scenario, const std::string& text, const st
                            const std::string& outDir, std::ostream& messages);
 
 // Boots a scenario and plays the script file.
-ScriptResult RunScriptFile(const std::string& path, const std::string& outDir, std::ostream& messages);
+ScriptResult RunScriptFile(const std::string& path, const std::string& outDir, std::ostream& messages,
+                           const std::string& logPath = "scenario_log.txt");

@@ -1,0 +1,254 @@
+#!/bin/bash
+# Two games on this machine meet over 127.0.0.1, each played by vorms_scenario
+# from its own script through the menus (Network, Host or Join, the typed
+# address, the Vorm select screen), and the case's checks are made on what
+# both say afterwards: their exit status, their network figures (the loser,
+# the battle hash on the win screen) and the line each shows at the menu.
+#
+# usage: two_games.sh VORMS_SCENARIO CASE OUT_FOLDER
+# Run from the bin folder (the scenario finds ../Resources from there).
+# Every game is bounded in time; only 127.0.0.1 is used.
+set -u
+scenario=$1
+case_name=$2
+out=$3/$case_name
+mkdir -p "$out"
+rm -f "$out"/*
+
+# A UDP port free a moment ago.
+port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+
+# Window pixels of the buttons (fractions of 1920 x 1080 from the screens' tables).
+network="1584 904"; host="1584 418"; join="1584 540"; connect="1584 540"; back="1584 661"
+p1control="336 842"; confirm="960 972"; return_to_main="960 756"
+
+# The opening of each side's script: from the splash to the Vorm select
+# screen with a friend, this side played by the computer.
+to_network="wait-state MainMenu 30
+run 1.5
+click $network
+wait-state Network 10
+run 1"
+host_opening="net-port $port
+net-timeout 2000
+$to_network
+click $host
+net-wait Hosting 5"
+join_opening="net-timeout 2000
+$to_network
+click $join
+clipboard 127.0.0.1:$port
+press LCtrl
+tap V
+release LCtrl
+tap Enter"
+choose_computer="wait-state VormSelect 20
+net-wait Choosing 5
+click $p1control
+click $confirm
+net-wait Playing 20"
+
+# Starts one game on a script text, stopped after `limit` seconds at most;
+# the process id of its `timeout` in $launched.
+launch() {  # name, script text, limit
+    printf '%s\n' "$2" > "$out/$1.txt"
+    timeout -k 5 "$3" "$scenario" "$out/$1.txt" --out "$out" --log "$out/$1_log.txt" > "$out/$1_out.txt" 2>&1 &
+    launched=$!
+}
+
+# Whatever is still running when the case ends goes with it.
+host_pid=""; join_pid=""
+cleanup() {
+    for p in $host_pid $join_pid; do kill "$p" 2> /dev/null; done
+}
+trap cleanup EXIT
+
+start_pair() {  # host script, joiner script, limit
+    launch host "$1" "$3"
+    host_pid=$launched
+    sleep 1
+    launch join "$2" "$3"
+    join_pid=$launched
+}
+
+finish_pair() {
+    wait $host_pid; host_status=$?
+    # A host that failed leaves nobody to play with.
+    [ $host_status = 0 ] || kill $join_pid 2> /dev/null
+    wait $join_pid; join_status=$?
+}
+
+run_pair() {  # host script, joiner script, limit
+    start_pair "$@"
+    finish_pair
+}
+
+fail() {
+    echo "FAILED ($case_name): $*"
+    for f in host_out join_out; do echo "--- $f"; tail -n 20 "$out/$f.txt"; done
+    for f in host_log join_log; do echo "--- $f"; grep -i "network" "$out/$f.txt" | tail -n 10; done
+    exit 1
+}
+
+field() { grep "^$2 " "$out/$1" | cut -d' ' -f2-; }
+
+expect_status() {  # host status, joiner status
+    [ "$host_status" = "$1" ] || fail "the host's script ended with $host_status, not $1"
+    [ "$join_status" = "$2" ] || fail "the joiner's script ended with $join_status, not $2"
+}
+
+# A whole match to the win screen: the same loser and the same battle state
+# on both, then the host goes back to the menu and so do both.
+whole_match() {  # extra settings for both
+    run_pair "$1
+$host_opening
+$choose_computer
+wait-state WinScreen 1200
+net-report $out/host_report.txt
+click $return_to_main
+wait-state MainMenu 20
+net-wait Off 5" "$1
+$join_opening
+$choose_computer
+wait-state WinScreen 1200
+net-report $out/join_report.txt
+wait-state MainMenu 20
+net-wait Off 5" 900
+    expect_status 0 0
+    local a b
+    for key in loser win-pass win-hash; do
+        a=$(field host_report.txt $key); b=$(field join_report.txt $key)
+        [ -n "$a" ] && [ "$a" = "$b" ] || fail "$key: host $a, joiner $b"
+    done
+    [ "$(field host_report.txt win-pass)" != 0 ] || fail "no battle hash on the win screen"
+    echo "match: loser $(field host_report.txt loser), $(field host_report.txt passes) passes," \
+         "delay $(field host_report.txt input-delay), longest wait $(field host_report.txt longest-wait-ms) ms"
+}
+
+case $case_name in
+match) whole_match "" ;;
+lossy_match) whole_match "net-shim 100 2" ;;
+desync)
+    # The host believes another state from pass 120 on: both stop at the
+    # first hash after it, say so and are back at the menu.
+    run_pair "net-desync 120
+$host_opening
+$choose_computer
+wait-state MainMenu 60
+net-expect-message went apart at pass 120" "$join_opening
+$choose_computer
+wait-state MainMenu 60
+net-expect-message went apart at pass 120" 300
+    expect_status 0 0
+    grep -q "differ at pass 120" "$out/host_log.txt" || fail "the host's log names no pass"
+    grep -q "differ at pass 120" "$out/join_log.txt" || fail "the joiner's log names no pass"
+    ;;
+partner_leaves)
+    # The joiner pauses (both games show who paused) and goes back to the menu.
+    run_pair "$host_opening
+$choose_computer
+wait-state Battle 20
+wait-state Pause 20
+wait-state MainMenu 30
+net-expect-message Player 2" "$join_opening
+$choose_computer
+wait-state Battle 20
+run 1
+tap Escape
+wait-state Pause 5
+click $return_to_main
+wait-state MainMenu 30
+net-wait Off 5" 300
+    expect_status 0 0
+    ;;
+partner_closes)
+    # The joiner's game ends in the middle of the battle (its window closes).
+    run_pair "$host_opening
+$choose_computer
+wait-state Battle 20
+wait-state MainMenu 30
+net-expect-message closed the game" "$join_opening
+$choose_computer
+wait-state Battle 20
+run 1" 300
+    expect_status 0 0
+    ;;
+partner_vanishes)
+    # The joiner's process is killed: the host notices the silence.
+    start_pair "$host_opening
+$choose_computer
+wait-state Battle 20
+wait-state MainMenu 30
+net-expect-message stopped answering" "$join_opening
+$choose_computer
+wait-state Battle 20
+run 600" 120
+    for _ in $(seq 100); do
+        grep -q "Network match" "$out/join_log.txt" 2> /dev/null && break
+        sleep 0.3
+    done
+    sleep 3
+    kill -KILL $(pgrep -P $join_pid)  # the game itself, not its timeout
+    finish_pair
+    [ $host_status = 0 ] || fail "the host did not notice the lost partner"
+    ;;
+second_joiner)
+    # A third game knocks while two choose their Vorms: it is turned away with a reason.
+    start_pair "$host_opening
+wait-state VormSelect 20
+net-wait Choosing 5
+run 8
+expect-state VormSelect" "$join_opening
+wait-state VormSelect 20
+net-wait Choosing 5
+run 8" 120
+    sleep 4
+    launch third "$join_opening
+net-wait Off 10
+net-expect-message already has two players" 60
+    wait $launched; third=$?
+    finish_pair
+    [ $third = 0 ] || { tail -n 20 "$out/third_out.txt"; fail "the third game was not refused clearly"; }
+    expect_status 0 0
+    ;;
+other_version)
+    run_pair "$host_opening
+run 8
+expect-state Network" "net-version 1 0.0-another
+$join_opening
+net-wait Off 10
+net-expect-message another" 60
+    expect_status 0 0
+    ;;
+port_taken)
+    # A second host on the port of the first: the host panel says so.
+    run_pair "$host_opening
+run 5" "net-port $port
+$to_network
+click $host
+run 0.5
+net-expect-message port
+expect-state Network" 60
+    expect_status 0 0
+    ;;
+no_answer)
+    # Nobody on the port, then an address that does not parse.
+    launch alone "net-timeout 1500
+$to_network
+click $join
+type 127.0.0.1:$port
+tap Enter
+net-wait Off 10
+net-expect-message No game answered
+expect-state Network
+tap Backspace 60
+type 300.1.2.3
+tap Enter
+run 0.5
+net-expect-message 300.1.2.3
+expect-state Network" 60
+    wait $launched || { tail -n 20 "$out/alone_out.txt"; fail "no clear message for a wrong address"; }
+    ;;
+*) echo "unknown case $case_name"; exit 2 ;;
+esac
+echo "passed: $case_name"

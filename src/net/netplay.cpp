@@ -507,6 +507,10 @@ bool Host(std::string* error) {
     std::string why;
     s.link = NetConnection::Host(s.settings.port, &why, ConnectionOptions());
     if (!s.link) {
+        // The player cannot pick another port here: say what to do instead.
+        if (why.find("is taken") != std::string::npos)
+            why = "UDP port " + std::to_string(s.settings.port) +
+                  " is in use by another program (a game already hosting?). Close it, then host again.";
         s.joinMessage = why;
         Log("Network play: %s", why);
         if (error) *error = why;

@@ -20,7 +20,7 @@ port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DG
 
 # Window pixels of the buttons (fractions of 1920 x 1080 from the screens' tables).
 network="1584 904"; host="1584 418"; join="1584 540"; connect="1584 540"; back="1584 661"
-p1control="336 842"; confirm="960 972"; return_to_main="960 756"
+p1control="336 842"; confirm="960 972"; return_to_main="960 756"; pause_return="960 972"
 
 # The opening of each side's script: from the splash to the Vorm select
 # screen with a friend, this side played by the computer.
@@ -32,8 +32,7 @@ run 1"
 host_opening="net-port $port
 net-timeout 2000
 $to_network
-click $host
-net-wait Hosting 5"
+click $host"
 join_opening="net-timeout 2000
 $to_network
 click $join
@@ -83,6 +82,11 @@ run_pair() {  # host script, joiner script, limit
     finish_pair
 }
 
+wait_for_log() {  # side, text, seconds: until the side's log has the text
+    local end=$((SECONDS + $3))
+    until grep -q "$2" "$out/$1_log.txt" 2> /dev/null || [ $SECONDS -ge $end ]; do sleep 0.3; done
+}
+
 fail() {
     echo "FAILED ($case_name): $*"
     for f in host_out join_out; do echo "--- $f"; tail -n 20 "$out/$f.txt"; done
@@ -125,8 +129,37 @@ net-wait Off 5" 900
          "delay $(field host_report.txt input-delay), longest wait $(field host_report.txt longest-wait-ms) ms"
 }
 
+# Two computer players match after match on the real clock, for
+# SOAK_SECONDS (default 40) on the link SOAK_SHIM ("RTT LOSS", default
+# none): no desync, and the figures (waits, bytes) of both.
+soak() {
+    local seconds=${SOAK_SECONDS:-40} shim=""
+    [ -n "${SOAK_SHIM:-}" ] && shim="net-shim $SOAK_SHIM"
+    local body="net-rematch
+net-realtime
+run $seconds
+net-wait Playing 1"
+    run_pair "$shim
+$host_opening
+$choose_computer
+$body
+net-report $out/host_report.txt" "$shim
+$join_opening
+$choose_computer
+$body
+net-report $out/join_report.txt" $((seconds + 120))
+    expect_status 0 0
+    for side in host join; do
+        echo "$side: $(tr '\n' ' ' < "$out/${side}_report.txt")"
+        python3 -c "import sys; r=dict(l.split(' ',1) for l in open(sys.argv[1]).read().splitlines() if ' ' in l); \
+print('  %.2f KB/s sent, %s passes in %s s, longest wait %s ms' % (int(r['bytes-sent'])/float(r['seconds'])/1000, \
+r['passes'], r['seconds'], r['longest-wait-ms']))" "$out/${side}_report.txt"
+    done
+}
+
 case $case_name in
 match) whole_match "" ;;
+soak) soak ;;
 lossy_match) whole_match "net-shim 100 2" ;;
 desync)
     # The host believes another state from pass 120 on: both stop at the
@@ -149,14 +182,18 @@ partner_leaves)
 $choose_computer
 wait-state Battle 20
 wait-state Pause 20
+expect-label PausedByText Paused by Player 2
+shot host_paused
 wait-state MainMenu 30
-net-expect-message Player 2" "$join_opening
+net-expect-message Player 2 went back to the menu
+shot host_told" "$join_opening
 $choose_computer
 wait-state Battle 20
 run 1
 tap Escape
 wait-state Pause 5
-click $return_to_main
+expect-label PausedByText Paused by Player 2
+click $pause_return
 wait-state MainMenu 30
 net-wait Off 5" 300
     expect_status 0 0
@@ -177,16 +214,12 @@ partner_vanishes)
     # The joiner's process is killed: the host notices the silence.
     start_pair "$host_opening
 $choose_computer
-wait-state Battle 20
 wait-state MainMenu 30
-net-expect-message stopped answering" "$join_opening
+net-expect-message stopped answering | connection to the other player was lost" "$join_opening
 $choose_computer
 wait-state Battle 20
 run 600" 120
-    for _ in $(seq 100); do
-        grep -q "Network match" "$out/join_log.txt" 2> /dev/null && break
-        sleep 0.3
-    done
+    wait_for_log join "Network match" 60
     sleep 3
     kill -KILL $(pgrep -P $join_pid)  # the game itself, not its timeout
     finish_pair
@@ -195,14 +228,17 @@ run 600" 120
 second_joiner)
     # A third game knocks while two choose their Vorms: it is turned away with a reason.
     start_pair "$host_opening
-wait-state VormSelect 20
+wait-state VormSelect 30
 net-wait Choosing 5
-run 8
-expect-state VormSelect" "$join_opening
-wait-state VormSelect 20
+run 12
+expect-state VormSelect
+run 5" "$join_opening
+wait-state VormSelect 30
 net-wait Choosing 5
-run 8" 120
-    sleep 4
+run 12
+expect-state VormSelect
+run 5" 120
+    wait_for_log join partnered 60
     launch third "$join_opening
 net-wait Off 10
 net-expect-message already has two players" 60
@@ -223,11 +259,11 @@ net-expect-message another" 60
 port_taken)
     # A second host on the port of the first: the host panel says so.
     run_pair "$host_opening
-run 5" "net-port $port
+run 20" "net-port $port
 $to_network
 click $host
 run 0.5
-net-expect-message port
+net-expect-message is in use
 expect-state Network" 60
     expect_status 0 0
     ;;

@@ -115,6 +115,13 @@ void Scenario::RunFrame(bool draw) {
     options.draw = draw;
     game->Update(options);
     ++frames;
+    if (!realTime) return;
+    // No faster than the real clock: frame n ends no earlier than n/60 s after the pacing began.
+    if (paceStart == 0.0) paceStart = PlatGetRealSeconds(), paceFrames = 0;
+    ++paceFrames;
+    const double due = paceStart + static_cast<double>(paceFrames) / 60.0;
+    const double now = PlatGetRealSeconds();
+    if (due > now) PlatSleep(due - now);
 }
 
 int Scenario::Run(double duration) {

@@ -70,12 +70,17 @@ public:
     // cost, so by default only the frames that are saved are drawn (the
     // graphics system draws and nothing else reads what it computes).
     bool drawEveryFrame = false;
+    // Frames keep to the real clock (60 a second at most), as the real game's
+    // do, for figures of two games that wait for each other.
+    bool realTime = false;
 
 private:
     void RunFrame(bool draw);
     bool windowOpen = false;
     unsigned long long startTick = 0;
     long frames = 0;
+    double paceStart = 0.0;
+    long paceFrames = 0;
 };
 
 // Game-state names as written in scripts ("MainMenu", "Battle", ...); -2 for

@@ -165,6 +165,12 @@ ScriptResult Player::Play(const Line& line) {
         if (command == "expect-shown" && !shown)
             return Failed(line, "canvas " + line.words[1] + (canvas ? " is hidden" : " does not exist"));
         if (command == "expect-hidden" && shown) return Failed(line, "canvas " + line.words[1] + " is shown");
+    } else if (command == "expect-label") {
+        if (argc < 2) return Error(line, "usage: expect-label LABEL TEXT");
+        const std::string want = Rest(line, 2);
+        auto* label = scenario.Component<TextRendererComponent>(EntityKind::CanvasTextLabel, line.words[1].c_str());
+        const std::string shows = label && label->text ? label->text : "";
+        if (shows != want) return Failed(line, "label " + line.words[1] + " shows \"" + shows + "\"");
     } else if (command == "fight") {
         const int state = StateArg(line, 1);
         if (argc != 2 || state == -2 || !Arg(line, 2, &number)) return Error(line, "usage: fight STATE SECONDS");
@@ -236,6 +242,8 @@ ScriptResult Player::PlayNetwork(const Line& line) {
     } else if (command == "net-desync") {
         if (argc != 1 || !IntArg(line, 1, &a) || a < 1) return Error(line, "usage: net-desync PASS");
         net.desyncAt = static_cast<std::uint32_t>(a);
+    } else if (command == "net-realtime") {
+        scenario.realTime = true;
     } else if (command == "net-rematch") {
         net.rematch = true;
     } else if (command == "net-wait") {
@@ -251,10 +259,21 @@ ScriptResult Player::PlayNetwork(const Line& line) {
                                     kStageNames[static_cast<int>(NetPlay::Stage())] + ", the game in " +
                                     GameStateName(currentState));
     } else if (command == "net-expect-message") {
-        const std::string want = Rest(line, 1);
-        const std::string said = NetPlay::EndMessage() + " | " + NetPlay::JoinMessage();
-        if (argc < 1) return Error(line, "usage: net-expect-message TEXT");
-        if (said.find(want) == std::string::npos) return Failed(line, "the game said \"" + said + "\"");
+        // Any of the texts between '|' will do.
+        const std::string wants = Rest(line, 1);
+        const std::string said = NetPlay::EndMessage() + " / " + NetPlay::JoinMessage();
+        if (argc < 1) return Error(line, "usage: net-expect-message TEXT [| TEXT...]");
+        bool found = false;
+        for (std::size_t at = 0; at <= wants.size();) {
+            std::size_t bar = wants.find('|', at);
+            if (bar == std::string::npos) bar = wants.size();
+            std::string want = wants.substr(at, bar - at);
+            while (!want.empty() && want.back() == ' ') want.pop_back();
+            while (!want.empty() && want.front() == ' ') want.erase(0, 1);
+            found = found || (!want.empty() && said.find(want) != std::string::npos);
+            at = bar + 1;
+        }
+        if (!found) return Failed(line, "the game said \"" + said + "\"");
     } else if (command == "net-report") {
         if (argc != 1) return Error(line, "usage: net-report FILE");
         const NetPlay::Figures& f = NetPlay::LastFigures();

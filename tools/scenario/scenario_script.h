@@ -18,6 +18,7 @@
 //   expect-shown CANVAS      fail unless the canvas of that name is shown
 //   expect-hidden CANVAS     fail unless it is hidden (or missing)
 //   shot NAME                save the next frame as OUT/NAME.png
+//   expect-label LABEL TEXT  fail unless the text label of that name shows TEXT
 //   fight STATE SECONDS      steer both Vorms by their turn keys (player 1 rams
 //                            player 2 down, then the heads meet) until the battle
 //                            ends; fail unless it ends in STATE within SECONDS.
@@ -32,8 +33,10 @@
 //   net-version N BUILD      say this protocol version and build id in the handshake
 //   net-desync PASS          this game's hash of the first hashed pass from PASS on is wrong
 //   net-rematch              a computer side restarts a won network match by itself
+//   net-realtime             frames from here on keep to the real clock (60 a second)
 //   net-wait STAGE SECONDS   run until network play is Off, Hosting, Joining, Choosing or Playing
 //   net-expect-message TEXT  fail unless the last network message contains TEXT
+//                            (or one of the texts between '|')
 //   net-report FILE          write the network match's figures (loser, last hash, waits, bytes)
 //
 // STATE is a game-state name such as MainMenu, VormSelect, Countdown, Battle.

@@ -260,7 +260,10 @@ void HostStartsWhenBothReady(ECSystem& game) {
     NetMessage start;
     start.type = NetMessageType::Start;
     start.seed = static_cast<std::uint32_t>(std::time(nullptr)) ^ static_cast<std::uint32_t>(NetNowMs() * 2654435761u);
-    start.inputDelay = static_cast<std::uint8_t>(NetInputDelayFor(s.link->RoundTripMs()));
+    // The test shim's delay is not in ENet's own round-trip figure; on a real
+    // link that figure holds all of it.
+    const std::uint32_t roundTrip = s.link->RoundTripMs() + static_cast<std::uint32_t>(s.settings.shim.roundTripMs);
+    start.inputDelay = static_cast<std::uint8_t>(NetInputDelayFor(roundTrip));
     const int own = TypeOf(game, 0);
     start.vormTypes[0] = static_cast<std::uint8_t>(own < 0 ? 0 : own);
     start.vormTypes[1] = static_cast<std::uint8_t>(s.remoteType);

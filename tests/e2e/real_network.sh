@@ -32,13 +32,23 @@ if [ "${1:-}" = "--inner" ]; then
   ln -s "$resources" "$work/host/Resources"
   ln -s "$resources" "$work/join/Resources"
 
-  # The joiner's own display, on the first free number.
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-  read -r _ xvfb2 <&3 || true
-  read -r number <&3 || true
-  [ -n "${number:-}" ] || { echo "FAIL: no second Xvfb"; exit 1; }
+  # The joiner's own display, on the first number that is free (another
+  # program may take one between the look and the start: the next is tried).
   host_display=$DISPLAY
-  join_display=":$number"
+  join_display=""
+  for number in $(seq 150 250); do
+    [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb2=$!
+    for _ in $(seq 50); do
+      DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 && { join_display=":$number"; break; }
+      kill -0 $xvfb2 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$join_display" ] && break
+    kill $xvfb2 2>/dev/null; xvfb2=""
+  done
+  [ -n "$join_display" ] || { echo "FAIL: no second Xvfb"; exit 1; }
   echo "host on $host_display, joiner on $join_display"
 
   # on SIDE CMD...: runs a command against that side's display and game.
@@ -62,7 +72,15 @@ if [ "${1:-}" = "--inner" ]; then
       sleep 0.5
     done
   }
-  fail() { echo "FAIL: $*"; for s in host join; do echo "--- $s"; tail -n 8 "$work/$s/run/log.txt" 2>/dev/null; done; exit 1; }
+  fail() {
+    echo "FAIL: $*"
+    for s in host join; do
+      echo "--- $s"; tail -n 8 "$work/$s/run/log.txt" 2>/dev/null
+      cp "$work/$s/run/log.txt" "$shots/net_log_$s.txt" 2>/dev/null
+      shoot $s failed
+    done
+    exit 1
+  }
 
   start host || fail "the host's game did not start"
   start join || fail "the joiner's game did not start"

@@ -147,7 +147,7 @@ net-report $out/host_report.txt" "$shim
 $join_opening
 $choose_computer
 $body
-net-report $out/join_report.txt" $((seconds + 120))
+net-report $out/join_report.txt" $((2 * seconds + 120))
     expect_status 0 0
     for side in host join; do
         echo "$side: $(tr '\n' ' ' < "$out/${side}_report.txt")"

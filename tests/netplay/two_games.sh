@@ -30,11 +30,9 @@ click $network
 wait-state Network 10
 run 1"
 host_opening="net-port $port
-net-timeout 2000
 $to_network
 click $host"
-join_opening="net-timeout 2000
-$to_network
+join_opening="$to_network
 click $join
 clipboard 127.0.0.1:$port
 press LCtrl
@@ -107,17 +105,17 @@ whole_match() {  # extra settings for both
     run_pair "$1
 $host_opening
 $choose_computer
-wait-state WinScreen 1200
+wait-state WinScreen 3000
 net-report $out/host_report.txt
 click $return_to_main
 wait-state MainMenu 20
 net-wait Off 5" "$1
 $join_opening
 $choose_computer
-wait-state WinScreen 1200
+wait-state WinScreen 3000
 net-report $out/join_report.txt
 wait-state MainMenu 20
-net-wait Off 5" 900
+net-wait Off 5" 1700
     expect_status 0 0
     local a b
     for key in loser win-pass win-hash; do

@@ -72,6 +72,19 @@ if [ "${1:-}" = "--inner" ]; then
       sleep 0.5
     done
   }
+  # wait_gone X Y LIMIT: until no plate button stands at (X, Y) (the screen
+  # that had one there has gone: the network screen has buttons where the
+  # main menu has them too, so the menu's going is what shows it is up).
+  wait_gone() {
+    local started=$SECONDS look=""
+    while running && [ $((SECONDS - started)) -lt "$3" ]; do
+      look=$(python3 "$E2E_DIR/button_look.py" "$resources" "$1" "$2") || return 1
+      [ "$look" = other ] && return 0
+      sleep 0.3
+    done
+    echo "FAIL: a button still stands at $1,$2"
+    return 1
+  }
   fail() {
     echo "FAIL: $*"
     for s in host join; do
@@ -87,15 +100,17 @@ if [ "${1:-}" = "--inner" ]; then
   for side in host join; do
     on $side wait_for_hover "$resources" 1584 419 $limit || fail "$side: no main menu"   # Play
     on $side quick_click 1584 904                                                     # Network
+    on $side wait_gone 1584 904 60 || fail "$side: no network screen"                   # the menu went
     on $side wait_for_hover "$resources" 1584 419 60 || fail "$side: no network screen"  # Host
   done
-  on host quick_click 1584 419                                                         # Host
+  on host click 1584 419                                                               # Host
   sleep 2
   if grep -q "taken" "$work/host/run/log.txt" 2>/dev/null; then
     echo "SKIP: port 28676 is taken by another program"; exit 77
   fi
   shoot host hosting
-  on join quick_click 1584 540                                                         # Join
+  on join click 1584 540                                                               # Join
+  on join wait_gone 1584 419 60 || fail "joiner: no join panel"                         # Host went
   on join wait_for_hover "$resources" 1584 540 60 || fail "joiner: no join panel"        # Connect
   on join xdotool type --delay 80 "127.0.0.1"
   on join xdotool key Return

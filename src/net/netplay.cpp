@@ -521,6 +521,7 @@ bool Host(std::string* error) {
     }
     if (s.settings.shim.roundTripMs > 0 || s.settings.shim.loss > 0.0) s.link->Endpoint().SetShim(s.settings.shim);
     s.stage = NetStage::Hosting;
+    Log("Network play: %s", "hosting on UDP port " + std::to_string(s.link->Port()));
     return true;
 }
 

@@ -67,7 +67,7 @@ if [ "${1:-}" = "--inner" ]; then
   }
   logged() {  # logged SIDE TEXT SECONDS: the side's log has the text in time
     local end=$((SECONDS + $3))
-    until grep -q "$2" "$work/$1/run/log.txt" 2>/dev/null; do
+    until grep -qE "$2" "$work/$1/run/log.txt" 2>/dev/null; do
       [ $SECONDS -lt $end ] || { echo "FAIL: $1's log never said '$2'"; tail -n 5 "$work/$1/run/log.txt" 2>/dev/null; return 1; }
       sleep 0.5
     done
@@ -105,9 +105,10 @@ if [ "${1:-}" = "--inner" ]; then
   done
   on host click 1584 419                                                               # Host
   sleep 2
-  if grep -q "taken" "$work/host/run/log.txt" 2>/dev/null; then
+  if grep -q "in use" "$work/host/run/log.txt" 2>/dev/null; then
     echo "SKIP: port 28676 is taken by another program"; exit 77
   fi
+  logged host "hosting on UDP port 28676" 60 || fail "the host does not host"
   shoot host hosting
   on join click 1584 540                                                               # Join
   on join wait_gone 1584 419 60 || fail "joiner: no join panel"                         # Host went
@@ -131,7 +132,8 @@ if [ "${1:-}" = "--inner" ]; then
   shoot host paused; shoot join paused
   on host quick_click 960 972                                                          # Return To Main Menu
   for side in host join; do on $side wait_for_hover "$resources" 1584 419 60 || fail "$side: not back at the menu"; done
-  logged join "Player 1 went back to the menu" 10 || fail "the joiner was not told why"
+  # Told at the same pass, or by the host's goodbye when the link is slow.
+  logged join "Player 1 went back to the menu|The other player left" 10 || fail "the joiner was not told why"
   shoot join back_at_menu
   failed=0
   for side in host join; do

@@ -63,7 +63,8 @@ trap cleanup EXIT
 start_pair() {  # host script, joiner script, limit
     launch host "$1" "$3"
     host_pid=$launched
-    sleep 1
+    # The joiner knocks once the host listens (a busy machine may take its time).
+    case "$1" in *"click $host"*) wait_for_log host "hosting on" 120 ;; *) sleep 1 ;; esac
     launch join "$2" "$3"
     join_pid=$launched
 }

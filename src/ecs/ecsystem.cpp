@@ -150,14 +150,19 @@ void ECSystem::Initialize() {
         {SystemName::ConfirmationScreen, Make<ConfirmationScreenSystem>, nullptr},
     };
 
-    // Each system is named right after it is registered (its Initialize still
-    // sees "Unknown"). One that could not be created is reported and skipped.
+    // Every system is created before the first is registered: the audio
+    // system's constructor starts the menu music, which so plays while the
+    // graphics system's registration loads the picture catalogue. Each system
+    // is named right after it is registered (its Initialize still sees
+    // "Unknown"). One that could not be created is reported and skipped.
+    constexpr std::size_t kSystemCount = sizeof(kSystems) / sizeof(kSystems[0]);
     auto* graphics = TRACKED_NEW(GraphicsSystem);
-    for (const SystemEntry& entry : kSystems) {
-        BaseSystem* system = entry.make(graphics);
-        systemManager->AddSystem(system);
-        if (system) system->name = entry.name;
-        if (entry.then) (this->*entry.then)();
+    BaseSystem* made[kSystemCount];
+    for (std::size_t i = 0; i < kSystemCount; ++i) made[i] = kSystems[i].make(graphics);
+    for (std::size_t i = 0; i < kSystemCount; ++i) {
+        systemManager->AddSystem(made[i]);
+        if (made[i]) made[i]->name = kSystems[i].name;
+        if (kSystems[i].then) (this->*kSystems[i].then)();
     }
 
     // Where the help and credits screens lead when left, and the loser the

@@ -19,6 +19,7 @@
 #include "ecs/trackedalloc.h"
 #include "ecstesthelpers.h"
 #include "mk.h"
+#include "recordingbackend.h"
 #include "systems/animationsystem.h"
 #include "testwindow.h"
 
@@ -255,6 +256,33 @@ TEST_F(FrameLoop, StartUpRegistersSwitchesOffHidesAndSubscribesInItsOrder) {
               (Strings{"Projectile", "Particles", "Vorm", "Follow", "Physics", "Canvas UI", "Animations", "Camera",
                        "Audio", "Buildings", "Tint", "Power Up"}));
     EXPECT_EQ(listeners(typeid(Events::EV_MOUSE_ONCLICK)), (Strings{"HelpMenu", "CreditsScreen", "SplashScreen"}));
+}
+
+// The menu music starts while the pictures load: every system is made (the
+// audio system starts the music as it is made) before the first is
+// registered, and registering the graphics system loads the catalogue.
+TEST_F(FrameLoop, TheMenuMusicStartsBeforeAnySystemIsRegistered) {
+    struct Backend : RecordingBackend {
+        const SystemManager* systems = nullptr;
+        long registeredWhenTheMusicStarted = -1;
+        bool PlaySound(SndSystem* system, SndSound* sound, bool paused, SndChannel* handle) override {
+            const std::string music = "MainMenu-Loop.mp3";
+            const std::string& path = static_cast<Sound*>(sound)->path;
+            if (!paused && registeredWhenTheMusicStarted < 0 && path.size() >= music.size() &&
+                path.compare(path.size() - music.size(), music.size(), music) == 0)
+                registeredWhenTheMusicStarted = static_cast<long>(systems->systems.size());
+            return RecordingBackend::PlaySound(system, sound, paused, handle);
+        }
+    } backend;
+    SndBackend* before = SndUseBackend(&backend);
+    delete game;
+    game = TRACKED_NEW(ECSystem, LogPath().c_str());
+    backend.systems = game->systemManager;
+    game->Initialize();
+    delete game;  // the audio system goes while its back end is still here
+    game = nullptr;
+    SndUseBackend(before);
+    EXPECT_EQ(backend.registeredWhenTheMusicStarted, 0);
 }
 
 TEST_F(FrameLoop, AnUnopenableLogDoesNotStopTheGame) {

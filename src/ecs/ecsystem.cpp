@@ -14,6 +14,7 @@
 #include "ecs/gamepaths.h"
 #include "ecs/gamestatemanager.h"
 #include "ecs/logger.h"
+#include "ecs/screens.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "ecs/gamerules.h"
@@ -87,21 +88,6 @@ struct SystemEntry {
     const char* name;
     BaseSystem* (*make)(GraphicsSystem* graphics);
     void (ECSystem::*then)();
-};
-
-// Systems that wait for their game state, switched off in this order at the
-// end of start-up.
-const char* const kStartOff[] = {
-    SystemName::HUD,           SystemName::WinScreen,          SystemName::HelpMenu,  SystemName::PauseMenu,
-    SystemName::CreditsScreen, SystemName::ConfirmationScreen, SystemName::EndRound,  SystemName::Physics,
-    SystemName::PowerUp,       SystemName::Background,         SystemName::Buildings, SystemName::Vorm,
-    SystemName::Projectile,    SystemName::Particles,
-};
-
-// Screens that start hidden (their systems built them in Initialize).
-const char* const kStartHidden[] = {
-    CanvasName::Countdown, CanvasName::MainMenu, CanvasName::VormSelect, CanvasName::HUD,     CanvasName::WinScreen,
-    CanvasName::Pause,     CanvasName::EndRound, CanvasName::Tutorial,   CanvasName::Options,
 };
 
 }  // namespace
@@ -253,7 +239,8 @@ void ECSystem::CreateTransitionScreen() {
     BaseEntity* overlay = entityManager->NewEntity(EntityKind::ScreenOverlay, "Transition Screen");
     gameStateManager->transitionScreen = overlay;
     if (!overlay) return;
-    if (auto* transform = overlay->GetComponent<TransformComponent>()) transform->position = MKVec2{1920.0f, 0.0f};
+    if (auto* transform = overlay->GetComponent<TransformComponent>())
+        transform->position = MKVec2{GameRules::kTileWidth, 0.0f};
     auto* draw = overlay->GetComponent<DrawComponent>();
     if (!draw) return;
     draw->layer = 1;

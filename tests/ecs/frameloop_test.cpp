@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
+#include "ecs/gamenames.h"
 #include "ecs/gamestatemanager.h"
+#include "ecs/screens.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "ecstesthelpers.h"
@@ -256,6 +259,44 @@ TEST_F(FrameLoop, StartUpRegistersSwitchesOffHidesAndSubscribesInItsOrder) {
               (Strings{"Projectile", "Particles", "Vorm", "Follow", "Physics", "Canvas UI", "Animations", "Camera",
                        "Audio", "Buildings", "Tint", "Power Up"}));
     EXPECT_EQ(listeners(typeid(Events::EV_MOUSE_ONCLICK)), (Strings{"HelpMenu", "CreditsScreen", "SplashScreen"}));
+}
+
+// Every name a screen's record gives is one start-up made: a misspelt or
+// forgotten name would make the state machine skip it without a word.
+TEST_F(FrameLoop, EveryNameInTheScreensRecordsIsMadeByStartUp) {
+    delete game;
+    game = TRACKED_NEW(ECSystem, LogPath().c_str());
+    game->Initialize();
+    EntityManager& entities = *game->entityManager;
+    auto system = [this](const char* name) { return game->systemManager->GetSystem(name) != nullptr; };
+    // Hidden when the win screen is left, though no screen builds it.
+    auto canvas = [&entities](const char* name) {
+        return std::string(name) == CanvasName::Background || entities.FindEntity(EntityKind::Canvas, name);
+    };
+    auto button = [&entities](const char* name) { return entities.FindEntity(EntityKind::CanvasButton, name); };
+
+    for (const Screen& screen : Screens()) {
+        SCOPED_TRACE(screen.scriptName);
+        for (const StateSwitch* row : {&screen.leave, &screen.enter}) {
+            for (const auto* names : {&screen.systems, &row->systemsOff, &row->systemsOn})
+                for (const char* name : *names) EXPECT_TRUE(system(name)) << "no system " << name;
+            for (const auto* names : {&screen.canvases, &row->canvasesHidden, &row->canvasesShown})
+                for (const char* name : *names) EXPECT_TRUE(canvas(name)) << "no canvas " << name;
+            if (row->hideCanvasesFrom) {
+                EXPECT_TRUE(canvas(row->hideCanvasesFrom)) << row->hideCanvasesFrom;
+            }
+            for (const auto* names : {&row->buttonsHidden, &row->buttonsShown})
+                for (const char* name : *names) EXPECT_TRUE(button(name)) << "no button " << name;
+        }
+        if (!screen.backButton) continue;
+        BaseEntity* back = button(screen.backButton);
+        ASSERT_TRUE(back) << "no button " << screen.backButton;
+        BaseEntity* owner = entities.FindEntity(EntityKind::Canvas, screen.canvases.front());
+        auto* elements = owner ? owner->GetComponent<CanvasComponent>() : nullptr;
+        ASSERT_TRUE(elements);
+        EXPECT_NE(std::find(elements->elements.begin(), elements->elements.end(), back), elements->elements.end())
+            << screen.backButton << " is not on " << screen.canvases.front();
+    }
 }
 
 // The menu music starts while the pictures load: every system is made (the

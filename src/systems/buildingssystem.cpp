@@ -28,7 +28,6 @@ const char* const kLookKeys[4] = {"Building01", "Building02", "Building03", "Bui
 }  // namespace
 
 BuildingsSystem::~BuildingsSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
     // The Vorm system must not call into a system that is gone.
     if (vorms && systemManager)
         for (BaseSystem* registered : systemManager->systems)
@@ -36,7 +35,7 @@ BuildingsSystem::~BuildingsSystem() {
 }
 
 void BuildingsSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
     columns = rows = kGridSide;
     gridOrigin = MKVec2{-4766.5f, -2670.0f};
     buildings.clear();

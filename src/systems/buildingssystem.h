@@ -56,5 +56,4 @@ private:
     void Reserve(int i, int j);
     std::vector<unsigned char> taken;
     VormSystem* vorms = nullptr;  // given the reset hook; not owned
-    bool subscribed = false;
 };

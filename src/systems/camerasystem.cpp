@@ -35,13 +35,10 @@ CameraSystem::CameraSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSy
     if (shake) shake->angle = GameRand() % 360;
 }
 
-CameraSystem::~CameraSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-    delete shake;
-}
+CameraSystem::~CameraSystem() { delete shake; }
 
 void CameraSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
 }
 
 void CameraSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {

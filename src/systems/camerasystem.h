@@ -52,5 +52,4 @@ private:
     void ShakeStep(float dt, CameraComponent* camera);
     void AutoZoom(CameraComponent& camera);
     void ShiftWrapAndCull(const CameraComponent& camera, float shiftX, float shiftY);
-    bool subscribed = false;
 };

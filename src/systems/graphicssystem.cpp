@@ -255,11 +255,10 @@ GraphicsSystem::~GraphicsSystem() {
     glowCache.Clear();
     if (textFont) MKGfxDestroyFont(textFont);
     textFont = 0;
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_ENTITY_POOL_CHANGED>(this);
 }
 
 void GraphicsSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_ENTITY_POOL_CHANGED>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_ENTITY_POOL_CHANGED>(this, this);
     textFont = MKGfxCreateFont("Arial", 30, false, false);
     LoadCatalogue();
 }

@@ -153,7 +153,6 @@ private:
     void DrawFrame();
     void DrawShown(const FrameSprite& sprite);  // the sprite's quad, or its visible part
     void DrawTexts();
-    bool subscribed = false;
     std::map<const MKGfxVertexList*, QuadShape> quadShapes;  // the shapes of the quads in meshCache
     std::vector<FrameSprite> frame;
 };

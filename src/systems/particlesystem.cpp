@@ -170,14 +170,13 @@ float LateralFactor(ParticleSpawnerComponent* spawner, float u) {
 }  // namespace
 
 ParticleSystem::~ParticleSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
     // The spawners themselves belong to the entity manager.
     gTrails.clear();
     trailCount = 0;
 }
 
 void ParticleSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
 }
 
 const char* ParticleSystem::PresetPicture(std::uint8_t type) {

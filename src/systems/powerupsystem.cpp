@@ -69,12 +69,8 @@ void SetBodyColour(DrawComponent* head, const VormHeadComponent* vorm, const Col
 
 }  // namespace
 
-PowerUpSystem::~PowerUpSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-}
-
 void PowerUpSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
 }
 
 std::uint8_t PowerUpSystem::DrawKind() {

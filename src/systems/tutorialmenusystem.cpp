@@ -38,9 +38,6 @@ MKGfxTexture* PromptPicture(const GraphicsSystem* graphics, BaseEntity* element,
 
 }  // namespace
 
-TutorialMenuSystem::~TutorialMenuSystem() {
-    if (eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_MOVEMENT_KEY>(this);
-}
 
 void TutorialMenuSystem::Initialize() {
     VormHeadComponent* heads[2];

@@ -90,10 +90,6 @@ const char* VormSystem::TailKey(int player, VormType type) { return PieceKey(2, 
 
 VormSystem::VormSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
 
-VormSystem::~VormSystem() {
-    if (eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-}
-
 void VormSystem::Initialize() { eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this); }
 
 // ---- building -------------------------------------------------------------

@@ -22,7 +22,6 @@ enum class VormType : std::uint8_t {
 class VormSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
     explicit VormSystem(GraphicsSystem* graphicsSystem);
-    ~VormSystem() override;
 
     // Subscribes the collision listener.
     void Initialize() override;

@@ -175,12 +175,20 @@ void ECSystem::Initialize() {
     CreateMouse();
     CreateCountdownCanvas();
 
-    for (const char* name : kStartHidden)
-        entityManager->SetEntityActive(entityManager->FindEntity(EntityKind::Canvas, name), false);
-    for (const char* name : kStartOff) {
-        if (BaseSystem* system = systemManager->GetSystem(name)) {
-            system->active = false;
-            system->OnDeactivate();
+    // Every screen but the splash waits for its state: canvases hidden, and
+    // the systems of the screens that need them no sooner switched off.
+    for (const Screen& screen : Screens()) {
+        if (screen.hiddenAtStart)
+            for (const char* name : screen.canvases)
+                entityManager->SetEntityActive(entityManager->FindEntity(EntityKind::Canvas, name), false);
+    }
+    for (const Screen& screen : Screens()) {
+        if (!screen.offAtStart) continue;
+        for (const char* name : screen.systems) {
+            if (BaseSystem* system = systemManager->GetSystem(name)) {
+                system->active = false;
+                system->OnDeactivate();
+            }
         }
     }
 

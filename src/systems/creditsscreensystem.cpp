@@ -86,7 +86,7 @@ void CreditsScreenSystem::OnActivate() {
     ignoreClicks = true;
 }
 
-void CreditsScreenSystem::OnDeactivate() { ShowScreen(entityManager, "CreditsMenuEntity", false); }
+void CreditsScreenSystem::OnDeactivate() { ShowScreen(entityManager, CanvasName::Credits, false); }
 
 void CreditsScreenSystem::OnEvent(const Events::EV_MOUSE_ONCLICK&) {
     if (!ignoreClicks) requestedState = returnState;

@@ -26,7 +26,7 @@ void HelpMenuSystem::OnActivate() {
     returnState = previousState;
 }
 
-void HelpMenuSystem::OnDeactivate() { ShowScreen(entityManager, "HelpMenuEntity", false); }
+void HelpMenuSystem::OnDeactivate() { ShowScreen(entityManager, CanvasName::Help, false); }
 
 void HelpMenuSystem::OnEvent(const Events::EV_MOUSE_ONCLICK&) {
     if (inputDelay < 0.0f) requestedState = returnState;

@@ -33,7 +33,7 @@ SplashScreenSystem::~SplashScreenSystem() {
 }
 
 void SplashScreenSystem::Initialize() {
-    if (BaseEntity* canvas = BuildScreen(*this, "SplashScreenGUI", kSplash)) {
+    if (BaseEntity* canvas = BuildScreen(*this, CanvasName::Splash, kSplash)) {
         // The background picture is drawn black and opaque.
         BaseEntity* background = canvas->GetComponent<CanvasComponent>()->elements.empty()
                                      ? nullptr

@@ -289,13 +289,14 @@ TEST_F(FrameLoop, EveryNameInTheScreensRecordsIsMadeByStartUp) {
                 for (const char* name : *names) EXPECT_TRUE(button(name)) << "no button " << name;
         }
         if (!screen.backButton) continue;
-        BaseEntity* back = button(screen.backButton);
-        ASSERT_TRUE(back) << "no button " << screen.backButton;
+        // Several screens have a button of that name: it must be on this one.
         BaseEntity* owner = entities.FindEntity(EntityKind::Canvas, screen.canvases.front());
         auto* elements = owner ? owner->GetComponent<CanvasComponent>() : nullptr;
         ASSERT_TRUE(elements);
-        EXPECT_NE(std::find(elements->elements.begin(), elements->elements.end(), back), elements->elements.end())
-            << screen.backButton << " is not on " << screen.canvases.front();
+        const bool onIt = std::any_of(elements->elements.begin(), elements->elements.end(), [&](BaseEntity* element) {
+            return element->kind == EntityKind::CanvasButton && std::string(element->name) == screen.backButton;
+        });
+        EXPECT_TRUE(onIt) << screen.backButton << " is not on " << screen.canvases.front();
     }
 }
 

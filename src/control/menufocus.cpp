@@ -9,6 +9,7 @@
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
 #include "ecs/gamestate.h"
+#include "ecs/screens.h"
 #include "mk.h"
 #include "platform.h"
 
@@ -26,17 +27,6 @@ bool IsArrow(const char* name) {
             if (Named(name, arrow)) return true;
     return false;
 }
-
-// The way back of a screen, pressed by B: its canvas and button.
-struct BackButton {
-    const char* canvas;
-    const char* button;
-};
-const BackButton kBackButtons[] = {
-    {"OptionsMenuEntity", "QuitButton"},  // "Back"
-    {"ConfirmationScreen", "NoButton"},
-    {"PauseMenuEntity", "PauseContinueButton"},
-};
 
 // Where the focus lands on a screen, before its first button in reading
 // order: the way on from the Vorm select screen, the harmless answer of the
@@ -246,10 +236,11 @@ void MenuFocus::Update(BaseSystem& system, float dt) {
     const bool keyBack = MKInputCheckReleased(PLAT_VK_ESCAPE) != 0;
     if (!fresh && (padBack || keyBack)) {
         driving = true;
-        for (const BackButton& back : kBackButtons) {
-            if (!padBack && Named(back.canvas, "PauseMenuEntity")) continue;
+        for (const Screen& screen : Screens()) {
+            if (!screen.backButton || screen.canvases.empty() || (!padBack && screen.escapeIsItsOwn)) continue;
             for (const Shown& s : shown)
-                if (Named(s.canvas, back.canvas) && Named(s.button->name, back.button)) Press(system, s.button);
+                if (Named(s.canvas, screen.canvases.front()) && Named(s.button->name, screen.backButton))
+                    Press(system, s.button);
         }
     }
 

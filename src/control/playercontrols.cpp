@@ -119,9 +119,18 @@ void SetController(int player, Controller controller) {
 
 Controller GetController(int player) { return ValidPlayer(player) ? sides[player].controller : Controller::Player; }
 
-bool IsComputer(int player) { return GetController(player) == Controller::Computer; }
+bool IsComputer(int player) {
+    switch (GetController(player)) {
+        case Controller::Player: return false;
+        case Controller::Computer: return true;
+    }
+    return false;
+}
 
-const char* ControllerName(Controller controller) { return controller == Controller::Computer ? "Computer" : "Player"; }
+const char* ControllerName(Controller controller) {
+    const int row = static_cast<int>(controller);
+    return kControllers[row < kControllerCount ? row : 0].name;
+}
 
 void SetComputerLevel(int player, ComputerLevel level) {
     if (ValidPlayer(player)) sides[player].level = level;
@@ -148,7 +157,7 @@ void BeginControlPass(const ComponentManager& components, float dt) {
     for (int p = 0; p < 2; ++p) {
         Side& side = sides[p];
         side.choice = ComputerChoice{};
-        if (side.controller != Controller::Computer || !heads[p] || !heads[1 - p]) continue;
+        if (!IsComputer(p) || !heads[p] || !heads[1 - p]) continue;
         if (side.head != heads[p]->owner) {
             // A new round (or new Vorms): forget the old one, keep drawing
             // from the same generator.

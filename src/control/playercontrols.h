@@ -25,13 +25,30 @@
 
 #include <cstdint>
 
+#include "ecs/kindtable.h"
+
 class ComponentManager;
 class VormHeadComponent;
 
 enum class Controller : std::uint8_t {
-    Player = 0,    // keyboard (and, later, a pad)
+    Player = 0,    // keyboard and pad
     Computer = 1,  // the computer opponent
 };
+
+// Each controller's name on the Vorm select screen's toggle, one row per
+// controller in the order of the values; the toggle steps through the rows.
+struct ControllerInfo {
+    Controller controller;
+    const char* name;
+};
+inline constexpr ControllerInfo kControllers[] = {
+    {Controller::Player, "Player"},
+    {Controller::Computer, "Computer"},
+};
+inline constexpr int kControllerCount = RowCount(kControllers);
+
+static_assert(RowsFollowTheValues(kControllers, &ControllerInfo::controller),
+              "kControllers has one row per controller, in the order of the values");
 
 struct ControlInputs {
     bool turnLeft = false;   // held in this pass

@@ -14,6 +14,7 @@
 #include "ecs/gamepaths.h"
 #include "ecs/gamestatemanager.h"
 #include "ecs/logger.h"
+#include "ecs/screens.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "ecs/gamerules.h"
@@ -89,21 +90,6 @@ struct SystemEntry {
     void (ECSystem::*then)();
 };
 
-// Systems that wait for their game state, switched off in this order at the
-// end of start-up.
-const char* const kStartOff[] = {
-    SystemName::HUD,           SystemName::WinScreen,          SystemName::HelpMenu,  SystemName::PauseMenu,
-    SystemName::CreditsScreen, SystemName::ConfirmationScreen, SystemName::EndRound,  SystemName::Physics,
-    SystemName::PowerUp,       SystemName::Background,         SystemName::Buildings, SystemName::Vorm,
-    SystemName::Projectile,    SystemName::Particles,
-};
-
-// Screens that start hidden (their systems built them in Initialize).
-const char* const kStartHidden[] = {
-    CanvasName::Countdown, CanvasName::MainMenu, CanvasName::VormSelect, CanvasName::HUD,     CanvasName::WinScreen,
-    CanvasName::Pause,     CanvasName::EndRound, CanvasName::Tutorial,   CanvasName::Options,
-};
-
 }  // namespace
 
 void ECSystem::Initialize() {
@@ -150,14 +136,19 @@ void ECSystem::Initialize() {
         {SystemName::ConfirmationScreen, Make<ConfirmationScreenSystem>, nullptr},
     };
 
-    // Each system is named right after it is registered (its Initialize still
-    // sees "Unknown"). One that could not be created is reported and skipped.
+    // Every system is created before the first is registered: the audio
+    // system's constructor starts the menu music, which so plays while the
+    // graphics system's registration loads the picture catalogue. Each system
+    // is named right after it is registered (its Initialize still sees
+    // "Unknown"). One that could not be created is reported and skipped.
+    constexpr std::size_t kSystemCount = sizeof(kSystems) / sizeof(kSystems[0]);
     auto* graphics = TRACKED_NEW(GraphicsSystem);
-    for (const SystemEntry& entry : kSystems) {
-        BaseSystem* system = entry.make(graphics);
-        systemManager->AddSystem(system);
-        if (system) system->name = entry.name;
-        if (entry.then) (this->*entry.then)();
+    BaseSystem* made[kSystemCount];
+    for (std::size_t i = 0; i < kSystemCount; ++i) made[i] = kSystems[i].make(graphics);
+    for (std::size_t i = 0; i < kSystemCount; ++i) {
+        systemManager->AddSystem(made[i]);
+        if (made[i]) made[i]->name = kSystems[i].name;
+        if (kSystems[i].then) (this->*kSystems[i].then)();
     }
 
     // Where the help and credits screens lead when left, and the loser the
@@ -184,12 +175,20 @@ void ECSystem::Initialize() {
     CreateMouse();
     CreateCountdownCanvas();
 
-    for (const char* name : kStartHidden)
-        entityManager->SetEntityActive(entityManager->FindEntity(EntityKind::Canvas, name), false);
-    for (const char* name : kStartOff) {
-        if (BaseSystem* system = systemManager->GetSystem(name)) {
-            system->active = false;
-            system->OnDeactivate();
+    // Every screen but the splash waits for its state: canvases hidden, and
+    // the systems of the screens that need them no sooner switched off.
+    for (const Screen& screen : Screens()) {
+        if (screen.hiddenAtStart)
+            for (const char* name : screen.canvases)
+                entityManager->SetEntityActive(entityManager->FindEntity(EntityKind::Canvas, name), false);
+    }
+    for (const Screen& screen : Screens()) {
+        if (!screen.offAtStart) continue;
+        for (const char* name : screen.systems) {
+            if (BaseSystem* system = systemManager->GetSystem(name)) {
+                system->active = false;
+                system->OnDeactivate();
+            }
         }
     }
 
@@ -248,7 +247,8 @@ void ECSystem::CreateTransitionScreen() {
     BaseEntity* overlay = entityManager->NewEntity(EntityKind::ScreenOverlay, "Transition Screen");
     gameStateManager->transitionScreen = overlay;
     if (!overlay) return;
-    if (auto* transform = overlay->GetComponent<TransformComponent>()) transform->position = MKVec2{1920.0f, 0.0f};
+    if (auto* transform = overlay->GetComponent<TransformComponent>())
+        transform->position = MKVec2{GameRules::kTileWidth, 0.0f};
     auto* draw = overlay->GetComponent<DrawComponent>();
     if (!draw) return;
     draw->layer = 1;

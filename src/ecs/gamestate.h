@@ -18,6 +18,9 @@ enum GameState : int {
     EndRound = 11,
     Restart = 12,
 };
+// Every state lies between these two (src/ecs/screens.h has one record each).
+inline constexpr int kFirstGameState = Quit;
+inline constexpr int kLastGameState = Restart;
 
 extern int requestedState;    // the state asked for
 extern int currentState;      // the state the game is in

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
@@ -15,12 +16,10 @@
 
 namespace {
 
-constexpr int kVormTypeCount = 3;
-
 void P1Next(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 0, 1); }
-void P1Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 0, 2); }
+void P1Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 0, -1); }
 void P2Next(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, 1); }
-void P2Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, 2); }
+void P2Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, -1); }
 void ConfirmChoice(SystemManager*) { requestedState = Help; }
 void P1Controller(SystemManager* systems) { VormSelectMenuSystem::ToggleController(systems, 0); }
 void P2Controller(SystemManager* systems) { VormSelectMenuSystem::ToggleController(systems, 1); }
@@ -52,16 +51,12 @@ const char* const kTypeLabels[2] = {"P1TypeText", "P2TypeText"};
 void VormSelectMenuSystem::Initialize() {
     // A new game: both sides are played from the keyboard until a toggle says otherwise.
     ResetControls();
-    BuildScreen(*this, "Vorm Select UI", kVormSelect);
+    BuildScreen(*this, CanvasName::VormSelect, kVormSelect);
 }
 
 const char* VormSelectMenuSystem::TypeLine(int vormType) {
-    switch (static_cast<VormType>(vormType)) {
-        case VormType::Speed: return "Speed: a burst of speed";
-        case VormType::Shoot: return "Shoot: fires a moon";
-        case VormType::Flip: return "Flip: swaps head and tail";
-    }
-    return "";
+    const VormTypeInfo* info = VormTypeOf(vormType);
+    return info ? info->selectLine : "";
 }
 
 void VormSelectMenuSystem::Update(float) {
@@ -81,7 +76,8 @@ void VormSelectMenuSystem::Update(float) {
 
 void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) {
     if (player != 0 && player != 1) return;
-    const Controller next = IsComputer(player) ? Controller::Player : Controller::Computer;
+    const int row = (static_cast<int>(GetController(player)) + 1) % kControllerCount;
+    const Controller next = kControllers[row].controller;
     SetController(player, next);
     if (!systems || !systems->entityManager) return;
     BaseEntity* button = systems->entityManager->FindEntity(EntityKind::CanvasButton, kControllerButtons[player]);
@@ -98,12 +94,13 @@ void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) 
 
 void VormSelectMenuSystem::CycleVormType(SystemManager* systems, int player, int steps) {
     if (!systems || !systems->entityManager) return;
-    auto* vorms = systems->GetSystem<VormSystem>("Vorm");
+    auto* vorms = systems->GetSystem<VormSystem>(SystemName::Vorm);
     if (!vorms) return;
     // Player 1 is the first head in its list, player 2 the one after it.
     auto* head = systems->entityManager->componentManager->Head<VormHeadComponent>();
     for (int i = 0; i < player && head; ++i) head = static_cast<VormHeadComponent*>(head->next);
     if (!head || head->vormType >= kVormTypeCount) return;
-    const int type = (head->vormType + steps) % kVormTypeCount;
+    // Steps either way wrap around the types.
+    const int type = ((head->vormType + steps) % kVormTypeCount + kVormTypeCount) % kVormTypeCount;
     vorms->SetVormType(player, static_cast<VormType>(type));
 }

@@ -19,11 +19,11 @@ public:
     // The line for a Vorm type: its name and its skill ("" for no type).
     static const char* TypeLine(int vormType);
 
-    // Moves `player`'s Vorm `steps` types on (1 next, 2 previous, modulo the
-    // three types) through the system named "Vorm". A head of an unknown type
+    // Moves `player`'s Vorm `steps` types on (1 next, -1 previous, wrapping
+    // around the types) through the system named "Vorm". A head of an unknown type
     // or a missing Vorm system changes nothing.
     static void CycleVormType(SystemManager* systems, int player, int steps);
-    // Switches `player`'s side between Player and Computer (for the rest of
+    // Steps `player`'s side to the next controller, Player to Computer and back (for the rest of
     // the run) and shows the choice on its button ("P1Control", "P2Control").
     static void ToggleController(SystemManager* systems, int player);
 

@@ -58,11 +58,7 @@ protected:
         if (computer2) Press("P2Control");
         ASSERT_EQ(IsComputer(0), computer1);
         ASSERT_EQ(IsComputer(1), computer2);
-        Press("Confirm");
-        ASSERT_TRUE(game.WaitState(Help, 1.0));
-        Settle();
-        game.Run(0.6);
-        game.Click(960, 540);
+        FightThroughHelp();
         ASSERT_TRUE(game.WaitState(Countdown, 1.0));
     }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ecs/gamerules.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/gamestate.h"
@@ -103,16 +104,17 @@ TEST_F(BattleScreens, TheStripShowsLivesLeftAndBarsByGrowthAndSkillCharge) {
             EXPECT_EQ(Alpha(p1Icons[i]), i >= 3 - c.lives1 ? 1.0f : 0.0f) << p1Icons[i];
             EXPECT_EQ(Alpha(p2Icons[i]), i >= 3 - c.lives2 ? 1.0f : 0.0f) << p2Icons[i];
         }
-        // A full bar is 960 wide. The step itself may move the values a
+        // A full bar is half the window wide. The step itself may move the values a
         // little (skill timers climb, knocked-down buildings feed growth), so
         // the bars are compared with the heads as the step left them.
-        const auto ratio = [](float part, float whole) { return part / whole * 960.0f; };
+        const float full = GameRules::kWindowWidth / 2.0f;
+        const auto ratio = [full](float part, float whole) { return part / whole * full; };
         EXPECT_NEAR(Width("RBar"), ratio(p1->growth, p1->growthThreshold), 0.01f);
         EXPECT_NEAR(Width("LBar"), ratio(p2->growth, p2->growthThreshold), 0.01f);
         EXPECT_NEAR(Width("sRBar"), ratio(p1->skillTimer, p1->skillCooldown), 0.01f);
         EXPECT_NEAR(Width("sLBar"), ratio(p2->skillTimer, p2->skillCooldown), 0.01f);
-        EXPECT_NEAR(Width("RBar"), c.growth1 * 960.0f, 200.0f);
-        EXPECT_NEAR(Width("sLBar"), c.charge2 * 960.0f, 8.0f);
+        EXPECT_NEAR(Width("RBar"), c.growth1 * full, 200.0f);
+        EXPECT_NEAR(Width("sLBar"), c.charge2 * full, 8.0f);
     }
     Shot("battle_strip");
 }
@@ -347,11 +349,7 @@ TEST_F(BattleScreens, TogglesChooseWhoDrivesEachSideForTheRun) {
     // A new Vorm type (both Vorms rebuilt) keeps the choice; so does a match.
     Press("P2Up");
     EXPECT_TRUE(IsComputer(1));
-    Press("Confirm");
-    ASSERT_TRUE(game.WaitState(Help, 1.0));
-    Settle();
-    game.Run(0.6);
-    game.Click(960, 540);
+    FightThroughHelp();
     ASSERT_TRUE(game.WaitState(Battle, 5.0));
     EXPECT_TRUE(IsComputer(1));
     EXPECT_FALSE(IsComputer(0));

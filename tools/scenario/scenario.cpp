@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ecs/entitymanager.h"
+#include "ecs/screens.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "systems/gamerandom.h"
@@ -20,13 +21,6 @@ struct Named {
     int value;
 };
 
-const Named kStates[] = {
-    {"Quit", Quit},           {"Splash", Splash},       {"MainMenu", MainMenu}, {"VormSelect", VormSelect},
-    {"Options", Options},     {"Countdown", Countdown}, {"Battle", Battle},     {"Help", Help},
-    {"WinScreen", WinScreen}, {"Pause", Pause},         {"Credits", Credits},   {"Confirmation", Confirmation},
-    {"EndRound", EndRound},   {"Restart", Restart},
-};
-
 const Named kKeys[] = {
     {"Mouse1", PLAT_VK_LBUTTON}, {"Mouse2", PLAT_VK_RBUTTON}, {"Enter", PLAT_VK_RETURN},  {"Escape", PLAT_VK_ESCAPE},
     {"Space", PLAT_VK_SPACE},    {"Left", PLAT_VK_LEFT},      {"Up", PLAT_VK_UP},         {"Right", PLAT_VK_RIGHT},
@@ -35,17 +29,9 @@ const Named kKeys[] = {
 
 }  // namespace
 
-int GameStateFromName(const std::string& name) {
-    for (const Named& s : kStates)
-        if (name == s.name) return s.value;
-    return -2;
-}
+int GameStateFromName(const std::string& name) { return StateNamed(name); }
 
-const char* GameStateName(int state) {
-    for (const Named& s : kStates)
-        if (state == s.value) return s.name;
-    return "?";
-}
+const char* GameStateName(int state) { return StateName(state); }
 
 int KeyFromName(const std::string& name) {
     for (const Named& k : kKeys)

@@ -78,8 +78,9 @@ private:
     long frames = 0;
 };
 
-// Game-state names as written in scripts ("MainMenu", "Battle", ...); -2 for
-// an unknown name, and "?" for an unknown value.
+// Game-state names as written in scripts ("MainMenu", "Battle", ...), from the
+// screens' records (ecs/screens.h); -2 for an unknown name, and "?" for an
+// unknown value.
 int GameStateFromName(const std::string& name);
 const char* GameStateName(int state);
 // Key names ("Escape", "Space", "A", "LShift", "Left", "Mouse1", ...) or a

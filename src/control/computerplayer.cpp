@@ -102,15 +102,6 @@ bool PickSegment(const Sight& sight, const ComputerStyle& style, MKVec2* point) 
     const SeenVorm& other = sight.other;
     const bool bare = me.segments.empty();
     float best = std::numeric_limits<float>::max();
-    if (std::getenv("X_PURSUE")) {
-        for (std::size_t i = other.segments.size() / 2; i < other.segments.size(); ++i) {
-            const float d = Distance(me.head, other.segments[i]);
-            if (d < best) best = d, *point = other.segments[i];
-        }
-        const float d = Distance(me.head, other.tail);
-        if (d < best) best = d, *point = other.tail;
-        return true;
-    }
     for (const MKVec2& segment : other.segments) {
         const MKVec2 aim = Lead(me.head, me.speed, segment, other.velocity, 0.7f * style.foresight);
         const float distance = Distance(me.head, aim);
@@ -250,9 +241,6 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
         if (me.type == 2) return !bare && off > 2.4f;
         return off < 0.6f && distance < kMoonRange;
     }
-    if (me.type == 0 && std::getenv("X_BOOSTALL")) return true;
-    if (me.type == 2 && std::getenv("X_NOFLIP")) return false;
-    if (me.type == 1 && std::getenv("X_SHOOTWIDE")) return !other.blinking && BodyInLine(sight, 2.0f * kMoonLane);
     switch (me.type) {
         case 0: {  // Speed: close in on a target dead ahead, or escape a head that would take a life
             if (attacking && off < 0.3f && distance > 120.0f && distance < 650.0f) return true;
@@ -267,17 +255,6 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
             if (style.skillCraft >= 2 && otherBare && !other.blinking) {
                 const float toTail = Distance(other.head, me.tail);
                 if (toTail < 220.0f && toTail < 0.6f * Distance(other.head, me.head)) return true;
-            }
-            if (std::getenv("X_FLIPCHASE") && style.skillCraft >= 2 && !other.blinking && !me.blinking && me.segments.size() >= 4) {
-                // A head about to ram its rear half: flipped, the heads meet instead.
-                const float chase = static_cast<float>(std::atof(std::getenv("X_FLIPCHASE")));
-                for (std::size_t i = me.segments.size() / 2; i < me.segments.size(); ++i) {
-                    const MKVec2 rel = Sub(me.segments[i], other.head);
-                    const float d = Length(rel);
-                    if (d < chase && Dot(other.velocity, rel) > 0.7f * Length(other.velocity) * d &&
-                        Distance(me.tail, other.head) < Distance(me.head, other.head))
-                        return true;
-                }
             }
             // The prey lies by its tail, far from its head.
             if (aim.goal == ComputerGoal::RamBody) {
@@ -306,7 +283,6 @@ float NextSpeed(float speed, bool turning, float dt) {
     if (speed > cap) return speed * std::pow(0.95f, dt * 60.0f);
     return speed + 200.0f * (1.0f - speed / cap) * dt;
 }
-
 
 // A Vorm played forward: the head runs on, the segments follow its path at
 // the distances they keep behind it.
@@ -425,7 +401,6 @@ void PlayOn(SeenVorm& vorm, float seconds, float turnRate, MKVec2 error) {
     for (MKVec2& segment : vorm.segments) segment = Add(segment, error);
 }
 
-
 }  // namespace
 
 const ComputerStyle& StyleOf(ComputerLevel level) {
@@ -433,17 +408,9 @@ const ComputerStyle& StyleOf(ComputerLevel level) {
     static const ComputerStyle kEasy{0.45f, 0.0f, 70.0f, 0.35f, 0.0f, 0.5f, false, false, 0};
     static const ComputerStyle kNormal{0.30f, 0.6f, 30.0f, 0.25f, 0.3f, 0.8f, true, true, 1};
     static const ComputerStyle kHard{0.20f, 1.0f, 0.0f, 0.12f, 0.6f, 1.0f, true, true, 2};
-    static ComputerStyle tuned = [] {
-        ComputerStyle t = kHard;
-        if (const char* e = std::getenv("VT_REACTION")) t.reaction = std::atof(e);
-        if (const char* e = std::getenv("VT_TOL")) t.tolerance = std::atof(e);
-        if (const char* e = std::getenv("VT_CRAFT")) t.skillCraft = std::atoi(e);
-        if (const char* e = std::getenv("VT_SWEEP")) t.sweep = std::atof(e);
-        return t;
-    }();
     switch (level) {
         case ComputerLevel::Easy: return kEasy;
-        case ComputerLevel::Hard: return tuned;
+        case ComputerLevel::Hard: return kHard;
         case ComputerLevel::Normal: break;
     }
     return kNormal;
@@ -500,23 +467,10 @@ ComputerAim AimComputer(const Sight& sight, const ComputerStyle& style, bool imp
     // Meeting the other head costs both Vorms segments; without a body of
     // its own it costs the computer a life.
     bool avoidHead = !other.blinking && !me.blinking && !me.star && (bare || !otherBare);
-    if (std::getenv("X_NOAVOID") && !bare) avoidHead = false;
     const bool fearHead = bare && !otherBare;
 
     bool haveAim = false;
-    if (std::getenv("X_GREEDY") && style.collects) {
-        // A Health or Star pick-up close ahead is worth more than a ram.
-        for (const SeenPickup& pickup : sight.pickups) {
-            if (pickup.kind != PowerUpKind::Health && pickup.kind != PowerUpKind::Star) continue;
-            if (Distance(me.head, pickup.position) < 350.0f && std::fabs(OffAngle(me, pickup.position)) < 1.2f) {
-                aim.goal = ComputerGoal::Collect;
-                aim.point = pickup.position;
-                haveAim = true;
-            }
-        }
-    }
-    if (haveAim) {
-    } else if (starWary && !me.star) {
+    if (starWary && !me.star) {
         // Ramming a star hurts the rammer: keep away and wait it out.
         avoidHead = !me.blinking;
     } else if ((otherBare && (!bare || me.star || me.lives > other.lives || impatient)) ||
@@ -525,13 +479,10 @@ ComputerAim AimComputer(const Sight& sight, const ComputerStyle& style, bool imp
         // last few segments, one strips it bare and leaves the computer with
         // plenty.
         aim.goal = other.blinking ? ComputerGoal::Shadow : ComputerGoal::HuntHead;
-        aim.point = Lead(me.head, me.speed, other.head, other.velocity, (std::getenv("X_HUNTLEAD") ? std::atof(std::getenv("X_HUNTLEAD")) : 1.5f) * style.foresight);
+        aim.point = Lead(me.head, me.speed, other.head, other.velocity, 1.5f * style.foresight);
         haveAim = true;
         avoidHead = false;
     } else if (!otherBare && !other.blinking) {
-        aim.goal = ComputerGoal::RamBody;
-        haveAim = PickSegment(sight, style, &aim.point);
-    } else if (std::getenv("X_NOSHADOW") && other.blinking && !otherBare) {
         aim.goal = ComputerGoal::RamBody;
         haveAim = PickSegment(sight, style, &aim.point);
     } else if (other.blinking && !otherBare) {
@@ -572,7 +523,8 @@ ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt
     while (memory.seen.size() > 1 && memory.seen[1].time <= memory.clock - style.reaction - kTurnWindow + kClockSlack)
         memory.seen.pop_front();
     std::size_t latest = 0;
-    while (latest + 1 < memory.seen.size() && memory.seen[latest + 1].time <= memory.clock - style.reaction + kClockSlack)
+    while (latest + 1 < memory.seen.size() &&
+           memory.seen[latest + 1].time <= memory.clock - style.reaction + kClockSlack)
         ++latest;
     const ComputerMemory::Seen& seen = memory.seen[latest];
     const ComputerMemory::Seen& before = memory.seen.front();
@@ -637,17 +589,16 @@ ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt
     // turning keeps the turning speed.
     const int holding = memory.hands.left.down ? 1 : memory.hands.right.down ? -1 : 0;
     if (holding != 0 && off * static_cast<float>(holding) > -style.sweep &&
-        Distance(me.head, sight.other.head) < (std::getenv("X_CLOSE") ? std::atof(std::getenv("X_CLOSE")) : kCloseFight))
+        Distance(me.head, sight.other.head) < kCloseFight)
         turn = holding;
     ComputerChoice wanted;
     wanted.turnLeft = turn > 0;
     wanted.turnRight = turn < 0;
-    wanted.skill = WantsSkill(sight, aim, style) && !std::getenv("VT_NOSKILL");
+    wanted.skill = WantsSkill(sight, aim, style);
     const ComputerChoice held = MoveHands(memory.hands, wanted, memory.clock);
 
     const bool flipped = held.skill && me.type == 2 && me.skillReady && !me.speedPickup;
-    memory.held.push_back(
-        ComputerMemory::Held{memory.clock, dt, held.turnLeft ? 1 : held.turnRight ? -1 : 0, flipped});
+    memory.held.push_back(ComputerMemory::Held{memory.clock, dt, held.turnLeft ? 1 : held.turnRight ? -1 : 0, flipped});
     while (!memory.held.empty() && memory.held.front().time < seen.time) memory.held.pop_front();
     return held;
 }

@@ -76,16 +76,17 @@ ComputerChoice MoveHands(Hands& hands, const ComputerChoice& wanted, float now, 
 
 // How a level plays.
 struct ComputerStyle {
-    float reaction;    // seconds from seeing to pressing
-    float foresight;   // 0 to 1: how much it allows for where moving things go (over its reaction time, and ahead of a target)
-    float misjudge;    // world units it may misjudge where the other Vorm is (a new guess every so often)
-    float tolerance;   // radians off course it lets pass before it turns
-    float sweep;       // radians a close fight's aim may swing past before it lets go of a turn
-    float caution;     // 0 to 1: how early it notices a head it must not meet
-    bool collects;     // drives for pick-ups
-    bool wary;         // notices a star, a chaser at its rear and a head-on meeting that would strip the other bare
-    int skillCraft;    // 0 presses the skill once it is charged and the other Vorm is roughly ahead;
-                       // 1 waits for a fair chance; 2 waits for a good one, and flips away from a chaser
+    float reaction;  // seconds from seeing to pressing
+    float
+        foresight;  // 0 to 1: how much it allows for where moving things go (over its reaction time, and ahead of a target)
+    float misjudge;   // world units it may misjudge where the other Vorm is (a new guess every so often)
+    float tolerance;  // radians off course it lets pass before it turns
+    float sweep;      // radians a close fight's aim may swing past before it lets go of a turn
+    float caution;    // 0 to 1: how early it notices a head it must not meet
+    bool collects;    // drives for pick-ups
+    bool wary;        // notices a star, a chaser at its rear and a head-on meeting that would strip the other bare
+    int skillCraft;   // 0 presses the skill once it is charged and the other Vorm is roughly ahead;
+                      // 1 waits for a fair chance; 2 waits for a good one, and flips away from a chaser
 };
 const ComputerStyle& StyleOf(ComputerLevel level);
 

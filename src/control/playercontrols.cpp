@@ -174,8 +174,7 @@ void BeginControlPass(const ComponentManager& components, float dt) {
             side.memory.random = random;
             side.head = heads[p]->owner;
         }
-        side.choice =
-            DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt, StyleOf(side.level));
+        side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt, StyleOf(side.level));
     }
 }
 

@@ -94,12 +94,8 @@ void ChooseTypes(Scenario& game, VormType first, VormType second) {
     vorms->SetVormType(1, second);
 }
 
-int gMatchIndex = 0;
-struct Stats { int rammed[2] = {0,0}, cut[2] = {0,0}, headOns = 0, shot[2] = {0,0}, lives[2] = {0,0}; };
-Stats gStats;
 MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* steerer) {
     MatchResult result;
-    int lastSeg[2] = {-1,-1}; float lastInv[2] = {0,0}; int lastLives[2] = {3,3};
     // From the start-up screens straight to the countdown; after a match, the
     // win screen's Restart (a wipe, then a fresh match and the countdown).
     requestedState = currentState == WinScreen || currentState == Battle ? Restart : Countdown;
@@ -128,39 +124,6 @@ MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* stee
                 }
             }
             game.Step(1);
-            {
-                const VormHeadComponent* h[2] = {DuelHead(game, 0), DuelHead(game, 1)};
-                if (h[0] && h[1]) {
-                    int seg[2]; float inv[2]; int lost[2];
-                    static FILE* dump = std::getenv("DUEL_DUMP") ? std::fopen(std::getenv("DUEL_DUMP"), "w") : nullptr;
-                    if (dump) {
-                        for (int p = 0; p < 2; ++p) {
-                            auto* t = h[p]->owner->GetComponent<TransformComponent>();
-                            std::fprintf(dump, "F %.3f %d %d %.3f %.1f %.1f %.3f %d", result.battleSeconds, p, p == (int)(gMatchIndex % 2) ? 1 : 0,
-                                h[p]->owner->GetComponent<InvulnerableComponent>()->timeLeft, t->position.x, t->position.y, t->rotation, h[p]->lives);
-                            for (auto* b : h[p]->body) { auto* bt = b->GetComponent<TransformComponent>(); std::fprintf(dump, " %.0f %.0f", bt->position.x, bt->position.y); }
-                            std::fprintf(dump, "\n");
-                        }
-                    }
-                    for (int p = 0; p < 2; ++p) {
-                        seg[p] = (int)h[p]->body.size() - 1;
-                        inv[p] = h[p]->owner->GetComponent<InvulnerableComponent>()->timeLeft;
-                        lost[p] = lastSeg[p] >= 0 ? lastSeg[p] - seg[p] : 0;
-                        if (h[p]->lives < lastLives[p]) gStats.lives[p]++;
-                        lastLives[p] = h[p]->lives;
-                    }
-                    const bool headOn = inv[0] > 0.9f && inv[0] < 1.0f && inv[1] > 0.9f && inv[1] < 1.0f && lastInv[0] < 0.5f;
-                    if (headOn) gStats.headOns++;
-                    for (int p = 0; p < 2; ++p) {
-                        if (!headOn && inv[p] > 2.9f && lastInv[p] < 2.5f) {
-                            gStats.rammed[p]++, gStats.cut[p] += std::max(lost[p], 0);
-                            if (options.trace) std::printf("  RAM on %s at %.2f\n", p == (gMatchIndex % 2) ? "computer" : "rival", result.battleSeconds);
-                        }
-                        else if (!headOn && lost[p] == 2 && inv[p] <= 0.0f) gStats.shot[p]++;
-                        lastSeg[p] = seg[p]; lastInv[p] = inv[p];
-                    }
-                }
-            }
             result.battleSeconds += game.Time() - before;
             continue;
         }
@@ -217,11 +180,10 @@ void Print(const char* names[2], const Tally& t) {
 }
 
 void PrintTable(const std::vector<Tally>& tallies) {
-    std::printf("\n%-28s %7s %6s %6s %10s %12s\n", "pairing", "matches", "wins", "losses", "unfinished",
-                "mean length");
+    std::printf("\n%-28s %7s %6s %6s %10s %12s\n", "pairing", "matches", "wins", "losses", "unfinished", "mean length");
     for (const Tally& t : tallies)
-        std::printf("%-28s %7d %6d %6d %10d %10.1f s\n", t.title.c_str(), t.matches, t.wins[0], t.wins[1],
-                    t.unfinished, Mean(t.lengths));
+        std::printf("%-28s %7d %6d %6d %10d %10.1f s\n", t.title.c_str(), t.matches, t.wins[0], t.wins[1], t.unfinished,
+                    Mean(t.lengths));
     std::fflush(stdout);
 }
 
@@ -290,16 +252,18 @@ bool ParseOptions(int argc, char** argv, DuelOptions& o) {
 Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel level, Rival rival) {
     Tally tally;
     const std::string levelName = ComputerLevelName(level);
-    const char* rivalTitles[kRivalCount] = {"random steerer", "autopilot", "human-like player", levelName.c_str(),
-                                            "Easy", "Normal", "Hard"};
+    const char* rivalTitles[kRivalCount] = {
+        "random steerer", "autopilot", "human-like player", levelName.c_str(), "Easy", "Normal", "Hard"};
     tally.title = levelName + " vs " + rivalTitles[static_cast<int>(rival)];
     tally.self = rival == Rival::Self;
     const bool computerRival = rival >= Rival::Self;
     const ComputerLevel rivalLevel =
-        rival == Rival::Self ? level : static_cast<ComputerLevel>(static_cast<int>(rival) - static_cast<int>(Rival::Easy));
+        rival == Rival::Self ? level
+                             : static_cast<ComputerLevel>(static_cast<int>(rival) - static_cast<int>(Rival::Easy));
     const auto start = std::chrono::steady_clock::now();
     for (int m = options.first; m < options.first + options.matches; ++m) {
-        const std::uint32_t seed = options.seed * 10000u + static_cast<std::uint32_t>(static_cast<int>(rival) * 1000 + m);
+        const std::uint32_t seed =
+            options.seed * 10000u + static_cast<std::uint32_t>(static_cast<int>(rival) * 1000 + m);
         std::srand(seed);
         SeedComputers(seed);
         const int computerSide = m % 2;
@@ -315,23 +279,10 @@ Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel leve
         SetController(1 - computerSide, computerRival ? Controller::Computer : Controller::Player);
         SetComputerLevel(1 - computerSide, rivalLevel);
         // Every pairing of Vorm types comes round, each with the computer on either side.
-        int types = (m / 2) % 9;
-        if (const char* e = std::getenv("X_MYTYPE")) {
-            const int mine = std::atoi(e), theirs = (m / 2) % 3;
-            types = computerSide == 0 ? mine * 3 + theirs : theirs * 3 + mine;
-        }
+        const int types = (m / 2) % 9;
         ChooseTypes(game, static_cast<VormType>(types / 3), static_cast<VormType>(types % 3));
 
-        const Stats before = gStats;
-        gMatchIndex = m;
         const MatchResult r = PlayMatch(game, options, opponent);
-        if (computerSide == 1) {
-            Stats d = gStats;
-            for (int k = 0; k < 2; ++k) { d.rammed[k] -= before.rammed[k]; d.cut[k] -= before.cut[k]; d.shot[k] -= before.shot[k]; d.lives[k] -= before.lives[k]; }
-            gStats = before;
-            for (int k = 0; k < 2; ++k) { gStats.rammed[k] += d.rammed[1-k]; gStats.cut[k] += d.cut[1-k]; gStats.shot[k] += d.shot[1-k]; gStats.lives[k] += d.lives[1-k]; }
-            gStats.headOns += 0;
-        }
         if (!game.Running()) return tally;
         ++tally.matches;
         if (!r.finished) {
@@ -350,9 +301,6 @@ Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel leve
                                                    : "rival won",
                         r.rounds, r.battleSeconds);
     }
-    std::printf("STATS computer: rammed %d (cut %d) shot %d lives %d | rival: rammed %d (cut %d) shot %d lives %d | head-ons %d\n",
-        gStats.rammed[0], gStats.cut[0], gStats.shot[0], gStats.lives[0], gStats.rammed[1], gStats.cut[1], gStats.shot[1], gStats.lives[1], gStats.headOns);
-    gStats = Stats{};
     tally.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string selfNames[2] = {levelName + " (player 1)", levelName + " (player 2)"};
     const char* names[2] = {tally.self ? selfNames[0].c_str() : levelName.c_str(),

@@ -91,9 +91,9 @@ private:
     };
     std::deque<Seen> seen;
     Hands hands;
-    int turn = 0;               // the move under way: +1 left, -1 right, 0 none
-    double moveUntil = 0.0;     // the key of the move is let go then
-    double lookAgainAt = 0.0;   // the next move is judged then
+    int turn = 0;                 // the move under way: +1 left, -1 right, 0 none
+    double moveUntil = 0.0;       // the key of the move is let go then
+    double lookAgainAt = 0.0;     // the next move is judged then
     const void* round = nullptr;  // the head this memory belongs to
     double roundStart = 0.0;
     int heldKeys[3] = {0, 0, 0};  // left, right, skill keys it holds down

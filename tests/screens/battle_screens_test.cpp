@@ -4,6 +4,7 @@
 // They read and change the two Vorms through the system named "Vorm".
 
 #include <cstring>
+#include <string>
 
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
@@ -178,28 +179,43 @@ TEST_F(BattleScreens, TogglesChooseWhoDrivesEachSideForTheRun) {
     EXPECT_STREQ(Label("P1Control"), "Player");
     EXPECT_STREQ(Label("P2Control"), "Player");
 
+    // Each press moves a side on: Player, the computer at Easy, Normal and
+    // Hard, then Player again; the other side stays as it is.
     struct Toggle {
         const char* button;
-        bool computer1, computer2;  // after the press
+        const char* label1;
+        const char* label2;  // after the press
     };
     const Toggle toggles[] = {
-        {"P2Control", false, true}, {"P2Control", false, false},
-        {"P1Control", true, false}, {"P2Control", true, true},  // a demonstration match
-        {"P1Control", false, true},
+        {"P2Control", "Player", "Computer: Easy"},
+        {"P2Control", "Player", "Computer: Normal"},
+        {"P1Control", "Computer: Easy", "Computer: Normal"},  // a demonstration match
+        {"P2Control", "Computer: Easy", "Computer: Hard"},
+        {"P2Control", "Computer: Easy", "Player"},
+        {"P1Control", "Computer: Normal", "Player"},
+        {"P1Control", "Computer: Hard", "Player"},
+        {"P1Control", "Player", "Player"},
+        {"P2Control", "Player", "Computer: Easy"},
     };
     for (const Toggle& t : toggles) {
-        SCOPED_TRACE(t.button);
+        SCOPED_TRACE(std::string(t.button) + " -> " + t.label1 + " / " + t.label2);
         Press(t.button);  // held three frames: one change
-        EXPECT_EQ(IsComputer(0), t.computer1);
-        EXPECT_EQ(IsComputer(1), t.computer2);
-        EXPECT_STREQ(Label("P1Control"), t.computer1 ? "Computer" : "Player");
-        EXPECT_STREQ(Label("P2Control"), t.computer2 ? "Computer" : "Player");
+        EXPECT_STREQ(Label("P1Control"), t.label1);
+        EXPECT_STREQ(Label("P2Control"), t.label2);
+        // What the label says is what plays the side.
+        for (int p = 0; p < 2; ++p) {
+            const std::string label = p == 0 ? t.label1 : t.label2;
+            EXPECT_EQ(IsComputer(p), label != "Player");
+            if (IsComputer(p)) {
+                EXPECT_EQ(label, std::string("Computer: ") + ComputerLevelName(GetComputerLevel(p)));
+            }
+        }
     }
     // The new label is centred on its button as the canvas centres texts.
     const auto* element = game.Component<CanvasElementComponent>(EntityKind::CanvasButton, "P2Control");
     const auto* label = game.Component<TextRendererComponent>(EntityKind::CanvasButton, "P2Control");
-    EXPECT_STREQ(element->text, "Computer");
-    EXPECT_FLOAT_EQ(label->textPosition.x, element->screenX - 9 * 7.5f);
+    EXPECT_STREQ(element->text, "Computer: Easy");
+    EXPECT_FLOAT_EQ(label->textPosition.x, element->screenX - 15 * 7.5f);
     Shot("vorm_select_controllers");
 
     // A new Vorm type (both Vorms rebuilt) keeps the choice; so does a match.

@@ -35,6 +35,9 @@ constexpr float kTurnRate = 6.0f;
 constexpr float kFullSpeed = 400.0f;
 // Seconds over which it judges how the other head turns.
 constexpr float kTurnWindow = 0.1f;
+// Seconds one turn key may stay down before it counts as circling: a little
+// more than a full circle takes at the slowest turning rate.
+constexpr float kCircling = 2.2f;
 // Within this distance of the other head the fight is close.
 constexpr float kCloseFight = 700.0f;
 // Float clocks add up small errors: a limit counts as met this close to it.
@@ -569,13 +572,21 @@ ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt
     // A target that stays well off to one side while the head turns at full
     // rate is being orbited (it lies inside the turning circle, or two heads
     // chase each other round): run straight on for a moment to break out.
+    // Turning one way without a break for longer than a full circle takes
+    // is an orbit too, whatever it aims at (two heads circling each other
+    // on one ring, each chasing where the other was going).
     const bool close = Distance(me.head, aim.point) < 4.0f * kTurnRadius;
     if (memory.offSince < 0.0f || std::fabs(off) < 0.5f || !close) memory.offSince = memory.clock;
-    if (memory.clock - memory.offSince > 1.2f) {
+    const int way = memory.hands.left.down ? 1 : memory.hands.right.down ? -1 : 0;
+    if (way == 0 || way != memory.circlingWay) memory.circlingSince = memory.clock;
+    memory.circlingWay = way;
+    if (memory.clock - memory.offSince > 1.2f || memory.clock - memory.circlingSince > kCircling) {
+        memory.circlingSince = memory.clock;
         memory.straightUntil = memory.clock + 0.35f + 0.4f * RandomUnit(memory.random);
         memory.offSince = memory.straightUntil;
     }
-    if (memory.clock < memory.straightUntil) off = 0.0f;
+    const bool runStraight = memory.clock < memory.straightUntil;
+    if (runStraight) off = 0.0f;
 
     // A turn is begun only when the course is off by more than the level
     // lets pass, and never for less than the shortest tap would turn; once
@@ -588,7 +599,7 @@ ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt
     // past by up to `sweep` before it turns the other way: a Vorm that keeps
     // turning keeps the turning speed.
     const int holding = memory.hands.left.down ? 1 : memory.hands.right.down ? -1 : 0;
-    if (holding != 0 && off * static_cast<float>(holding) > -style.sweep &&
+    if (holding != 0 && !runStraight && off * static_cast<float>(holding) > -style.sweep &&
         Distance(me.head, sight.other.head) < kCloseFight)
         turn = holding;
     ComputerChoice wanted;

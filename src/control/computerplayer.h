@@ -126,6 +126,8 @@ struct ComputerMemory {
     float clock = 0.0f;          // seconds this brain has been playing
     float offSince = -1.0f;      // since when the aim has been well off to one side
     float straightUntil = 0.0f;  // runs straight on until then (breaks an orbit)
+    float circlingSince = 0.0f;  // since when one turn key has been held
+    int circlingWay = 0;         // and which: +1 left, -1 right, 0 none
     float openingUntil = -1.0f;  // the round's opening move lasts until then (negative: not chosen yet)
     float openingTurn = 0.0f;    // radians the opening bends the aim by
     // Stalemates: when neither Vorm has lost anything for `patience`

@@ -10,6 +10,8 @@
 //              key timing;
 //   self       the computer at the same level;
 //   easy, normal, hard  the computer at that level.
+//   below      the computer one level below its rival (none for Easy): the
+//              ladder of levels, each against the one under it.
 // The computer plays player 1 in even matches and player 2 in odd ones, and
 // the Vorm types go round every pairing. Each match seeds the game's
 // generator and the computer's own one differently. A match still running
@@ -49,9 +51,10 @@
 
 namespace {
 
-enum class Rival { Random, Autopilot, Human, Self, Easy, Normal, Hard };
-constexpr int kRivalCount = 7;
-const char* const kRivalNames[kRivalCount] = {"random", "autopilot", "human", "self", "easy", "normal", "hard"};
+enum class Rival { Random, Autopilot, Human, Self, Easy, Normal, Hard, Below };
+constexpr int kRivalCount = 8;
+const char* const kRivalNames[kRivalCount] = {"random", "autopilot", "human", "self",
+                                              "easy",   "normal",    "hard",  "below"};
 
 struct DuelOptions {
     int matches = 20;
@@ -252,14 +255,15 @@ bool ParseOptions(int argc, char** argv, DuelOptions& o) {
 Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel level, Rival rival) {
     Tally tally;
     const std::string levelName = ComputerLevelName(level);
-    const char* rivalTitles[kRivalCount] = {
-        "random steerer", "autopilot", "human-like player", levelName.c_str(), "Easy", "Normal", "Hard"};
-    tally.title = levelName + " vs " + rivalTitles[static_cast<int>(rival)];
     tally.self = rival == Rival::Self;
     const bool computerRival = rival >= Rival::Self;
     const ComputerLevel rivalLevel =
-        rival == Rival::Self ? level
-                             : static_cast<ComputerLevel>(static_cast<int>(rival) - static_cast<int>(Rival::Easy));
+        rival == Rival::Self    ? level
+        : rival == Rival::Below ? static_cast<ComputerLevel>(static_cast<int>(level) - 1)
+                                : static_cast<ComputerLevel>(static_cast<int>(rival) - static_cast<int>(Rival::Easy));
+    const char* const players[3] = {"random steerer", "autopilot", "human-like player"};
+    const std::string rivalTitle = computerRival ? ComputerLevelName(rivalLevel) : players[static_cast<int>(rival)];
+    tally.title = levelName + " vs " + rivalTitle;
     const auto start = std::chrono::steady_clock::now();
     for (int m = options.first; m < options.first + options.matches; ++m) {
         const std::uint32_t seed =
@@ -304,7 +308,7 @@ Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel leve
     tally.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string selfNames[2] = {levelName + " (player 1)", levelName + " (player 2)"};
     const char* names[2] = {tally.self ? selfNames[0].c_str() : levelName.c_str(),
-                            tally.self ? selfNames[1].c_str() : rivalTitles[static_cast<int>(rival)]};
+                            tally.self ? selfNames[1].c_str() : rivalTitle.c_str()};
     Print(names, tally);
     return tally;
 }
@@ -316,7 +320,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: vorms_duel [--matches N] [--from M] [--level easy|normal|hard|all[,...]]\n"
-                     "                  [--against random|autopilot|human|self|easy|normal|hard|both|all[,...]]\n"
+                     "                  [--against random|autopilot|human|self|easy|normal|hard|below|both|all[,...]]\n"
                      "                  [--seed S] [--cap SECONDS] [--require PERCENT] [--verbose] [--trace]\n");
         return 2;
     }
@@ -336,6 +340,7 @@ int main(int argc, char** argv) {
     std::vector<Tally> tallies;
     for (ComputerLevel level : options.levels) {
         for (Rival rival : options.rivals) {
+            if (rival == Rival::Below && level == ComputerLevel::Easy) continue;  // nothing below Easy
             tallies.push_back(PlayPairing(game, options, level, rival));
             if (!game.Running()) {
                 std::fprintf(stderr, "vorms_duel: the game stopped\n");

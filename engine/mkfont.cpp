@@ -1,28 +1,33 @@
 // Bitmap fonts: FreeType renders the glyphs of characters 32..127 into one
 // atlas texture; text is drawn as textured quads through the texture program.
 #include <GL/glew.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "mkfile.h"
 #include "mkgraphics.h"
 #include "mkinternal.h"
+#include "mklog.h"
 #include "mksystem.h"
 #include "mktexture.h"
-
-#ifndef VORMS_TEXT_FONT
-#define VORMS_TEXT_FONT "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
-#endif
 
 namespace {
 
 const int kFirstChar = 32;
 const int kCharCount = 96;
 const int kAtlasWidth = 1024;
+// Font files past this size are not read (the usual Latin fonts are well
+// under 1 MB; the largest families with every script are about 20 MB).
+const size_t kLargestFontFile = (size_t)64 << 20;
+// How many of fontconfig's candidates are tried before giving up.
+const size_t kFontsTried = 3;
 
 struct Glyph {
     int left, top;      // bitmap offset from the pen position (top is upward)
@@ -38,27 +43,35 @@ struct Font {
 
 std::vector<Font*> gFonts;  // font id = index + 1
 
-// Liberation Sans stands in for the face asked for, unless the face names a
-// font file; the weight and slant pick the matching file next to the regular
-// one when it is installed.
-std::string FontFile(const char* face, bool bold, bool italic) {
+// The font files for a face, best first, as fontconfig sees the system now:
+// the face itself when installed, else the metric-compatible font the
+// distribution names for it (Liberation Sans for Arial), then the fonts it
+// would fall back to. A face that names a font file is that file alone.
+std::vector<std::string> FontFiles(const char* face, bool bold, bool italic) {
+    std::vector<std::string> files;
     if (face && strchr(face, '/')) {
-        if (FILE* f = fopen(face, "rb")) {
-            fclose(f);
-            return face;
-        }
+        files.push_back(face);
+        return files;
     }
-    std::string path = VORMS_TEXT_FONT;
-    const char* style = bold ? (italic ? "BoldItalic" : "Bold") : (italic ? "Italic" : nullptr);
-    size_t at = path.rfind("Regular");
-    if (style && at != std::string::npos) {
-        std::string styled = path.substr(0, at) + style + path.substr(at + 7);
-        if (FILE* f = fopen(styled.c_str(), "rb")) {
-            fclose(f);
-            return styled;
-        }
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return files;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face && *face ? face : "sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    for (int i = 0; set && i < set->nfont && files.size() < kFontsTried; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+        const std::string path = reinterpret_cast<const char*>(file);
+        if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
     }
-    return path;
+    if (set) FcFontSetDestroy(set);
+    FcPatternDestroy(pattern);
+    return files;
 }
 
 // Coverage (0..255) of pixel x in one row of a glyph bitmap, read by the
@@ -193,18 +206,34 @@ unsigned MKGfxCreateFont(const char* faceName, int size, bool bold, bool italic)
     if (size <= 0) return 0;
     FT_Library library;
     if (FT_Init_FreeType(&library)) return 0;
-    FT_Face face;
-    std::string file = FontFile(faceName, bold, italic);
+    const char* asked = faceName ? faceName : "";
+    const std::vector<std::string> files = FontFiles(faceName, bold, italic);
+    if (files.empty()) MKLog(MK_LOG_ERROR, "Font: no font is installed for \"%s\"; texts are not shown", asked);
     unsigned id = 0;
-    if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+    for (size_t i = 0; i < files.size() && !id; ++i) {
+        // Read whole and checked first: a pipe or device in a font's place is
+        // refused without waiting.
+        std::vector<unsigned char> bytes;
+        int problem = MK_FILE_OK;
+        FT_Face face = nullptr;
+        FT_Error error = 0;
+        if (MKFileRead(files[i].c_str(), kLargestFontFile, &bytes, &problem))
+            error = FT_New_Memory_Face(library, bytes.data(), (FT_Long)bytes.size(), 0, &face);
         // The size is the character height without internal leading: the em size.
-        if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size) == 0) {
+        if (face && !error) error = FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size);
+        if (face && !error) {
             Font* font = new Font;
             BuildAtlas(face, font);
             gFonts.push_back(font);
             id = (unsigned)gFonts.size();
+        } else {
+            std::string why = problem != MK_FILE_OK ? MKFileProblemText(problem) : "is not a font FreeType can read";
+            if (problem == MK_FILE_TOO_LARGE) why += " a font file may be";
+            const bool last = i + 1 == files.size();
+            MKLog(last ? MK_LOG_ERROR : MK_LOG_WARNING, "Font: %s (for \"%s\") %s; %s", files[i].c_str(), asked,
+                  why.c_str(), last ? "texts are not shown" : ("trying " + files[i + 1]).c_str());
         }
-        FT_Done_Face(face);
+        if (face) FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
     return id;

@@ -3,6 +3,7 @@
 #include "mkgraphics.h"
 
 #include <GL/glew.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -94,6 +95,25 @@ const char* kSpriteFragment =
     "  gl_FragColor = vec4(c.rgb * uTintColor.rgb, c.a * (uTransparencyValue * uTintColor.a));\n"
     "}\n";
 
+// Stretches the off-screen target over the picture: position in clip space,
+// the texture's coordinates from it.
+const char* kPresentVertex =
+    "attribute vec2 aPosition;\n"
+    "varying vec2 vTextureCoordinate;\n"
+    "void main()\n"
+    "{\n"
+    "  vTextureCoordinate = aPosition * 0.5 + 0.5;\n"
+    "  gl_Position = vec4(aPosition, 0.0, 1.0);\n"
+    "}\n";
+
+const char* kPresentFragment =
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vTextureCoordinate;\n"
+    "void main()\n"
+    "{\n"
+    "  gl_FragColor = texture2D(uTexture, vTextureCoordinate);\n"
+    "}\n";
+
 // Programs by render mode (0: none).
 const int kProgramCount = 4;
 
@@ -120,6 +140,150 @@ unsigned gRenderMode = 0;
 float gCamX = 0.0f, gCamY = 0.0f;
 // Set once GLEW has loaded the entry points; until then no GL call may be made.
 bool gGLReady = false;
+
+GLuint BuildProgram(const char* vertex, const char* fragment);
+
+// What the frame is drawn to: the picture's rectangle in the window (OpenGL's
+// bottom-left origin), or the whole off-screen target at a render scale below 1.
+struct Surface {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Surface gSurface;
+bool gScissored = false;  // the window's picture is scissored (black bars around it)
+
+// The off-screen target of a render scale below 1.
+bool gTargetSupported = false;
+float gRequestedScale = 1.0f, gFrameScale = 1.0f;
+GLuint gTargetFbo = 0, gTargetColor = 0;  // the colour is a texture, filtered when stretched
+GLuint gPresentProgram = 0;
+GLint gPresentPosition = -1, gPresentTexture = -1;
+int gTargetWidth = 0, gTargetHeight = 0;
+bool gDrawingToTarget = false;
+MKGfxPresentTimes gPresentTimes;
+
+// The picture's rectangle in OpenGL's window coordinates.
+Surface PictureSurface() {
+    int x = 0, y = 0, w = 0, h = 0, cw = 0, ch = 0;
+    MKSysGetPictureRect(&x, &y, &w, &h);
+    MKSysGetClientSize(&cw, &ch);
+    if (w <= 0 || h <= 0) return Surface{0, 0, gWidth, gHeight};
+    return Surface{x, ch - y - h, w, h};
+}
+
+bool HasBars(const Surface& picture) {
+    int cw = 0, ch = 0;
+    MKSysGetClientSize(&cw, &ch);
+    return picture.x > 0 || picture.y > 0 || picture.width < cw || picture.height < ch;
+}
+
+// Clears the window outside the picture to black.
+void ClearBars(const Surface& p) {
+    int cw = 0, ch = 0;
+    MKSysGetClientSize(&cw, &ch);
+    GLfloat background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    const Surface bars[4] = {{0, 0, p.x, ch},
+                             {p.x + p.width, 0, cw - p.x - p.width, ch},
+                             {p.x, 0, p.width, p.y},
+                             {p.x, p.y + p.height, p.width, ch - p.y - p.height}};
+    for (const Surface& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(background[0], background[1], background[2], background[3]);
+}
+
+// Draws to the window's picture from here on; clears the bars first when asked.
+void UseWindow(bool clearBars) {
+    if (gTargetSupported) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gDrawingToTarget = false;
+    gSurface = PictureSurface();
+    gScissored = HasBars(gSurface);
+    if (gScissored && clearBars) ClearBars(gSurface);
+    // Clears and fills stay inside the picture.
+    if (gScissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(gSurface.x, gSurface.y, gSurface.width, gSurface.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glViewport(gSurface.x, gSurface.y, gSurface.width, gSurface.height);
+}
+
+void FreeTarget() {
+    if (gTargetFbo) glDeleteFramebuffers(1, &gTargetFbo);
+    if (gTargetColor) glDeleteTextures(1, &gTargetColor);
+    gTargetFbo = gTargetColor = 0;
+    gTargetWidth = gTargetHeight = 0;
+}
+
+// An off-screen target of width x height, made or remade; false when the
+// driver cannot make one (the frame is then drawn at scale 1).
+bool EnsureTarget(int width, int height) {
+    if (gTargetFbo && width == gTargetWidth && height == gTargetHeight) return true;
+    FreeTarget();
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &gTargetColor);
+    glBindTexture(GL_TEXTURE_2D, gTargetColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)previous);
+    glGenFramebuffers(1, &gTargetFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gTargetFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gTargetColor, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {}  // a refused size is not fatal: the frame goes to the window
+    if (complete) {
+        gTargetWidth = width;
+        gTargetHeight = height;
+        return true;
+    }
+    FreeTarget();
+    MKLog(MK_LOG_ERROR, "Graphics: no %d x %d off-screen target; frames are drawn at full size", width, height);
+    gTargetSupported = false;
+    return false;
+}
+
+// Stretches the off-screen target over the window's picture as one
+// textured quad (far cheaper on a software rasteriser than a framebuffer
+// blit), leaving the program, blending and texture binding as they were.
+void PresentTarget() {
+    UseWindow(true);
+    if (!gPresentProgram) {
+        gPresentProgram = BuildProgram(kPresentVertex, kPresentFragment);
+        gPresentPosition = glGetAttribLocation(gPresentProgram, "aPosition");
+        gPresentTexture = glGetUniformLocation(gPresentProgram, "uTexture");
+    }
+    if (gPresentPosition < 0) return;
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    GLint texture = 0, unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glDisable(GL_BLEND);
+    glUseProgram(gPresentProgram);
+    glUniform1i(gPresentTexture, 0);
+    glBindTexture(GL_TEXTURE_2D, gTargetColor);
+    static const float kCorners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray((GLuint)gPresentPosition);
+    glVertexAttribPointer((GLuint)gPresentPosition, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray((GLuint)gPresentPosition);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)texture);
+    glActiveTexture((GLenum)unit);
+    glUseProgram(gPrograms[gRenderMode]);
+    if (blending) glEnable(GL_BLEND);
+}
 
 void UpdateVisibleRect() {
     gMKWinMinX = gCamX - gWidth * 0.5f;
@@ -299,6 +463,10 @@ int MKGfxInit(int width, int height) {
     }
     if (!GLEW_VERSION_2_0) MKHalt(__LINE__, __func__, __FILE__, "Mesg: OpenGL 2.0 is not supported!!");
     gGLReady = true;
+    gTargetSupported = GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object;
+    gRequestedScale = gFrameScale = 1.0f;
+    gDrawingToTarget = false;
+    gSurface = Surface{0, 0, width, height};
     while (glGetError() != GL_NO_ERROR) {}  // the loader may leave a harmless error behind
     gCamX = gCamY = 0.0f;
     UpdateVisibleRect();
@@ -327,6 +495,17 @@ void MKGfxExit(void) {
         return;
     }
     MKGfxReleaseFonts();
+    if (gTargetSupported) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    FreeTarget();
+    gDrawingToTarget = false;
+    if (gPresentProgram) {
+        GLuint shaders[2];
+        GLsizei count = 0;
+        glGetAttachedShaders(gPresentProgram, 2, &count, shaders);
+        for (GLsizei s = 0; s < count; ++s) glDeleteShader(shaders[s]);
+        glDeleteProgram(gPresentProgram);
+        gPresentProgram = 0;
+    }
     for (int i = 0; i < kProgramCount; ++i) {
         if (!gPrograms[i]) continue;
         GLuint shaders[3];
@@ -345,21 +524,72 @@ void MKGfxExit(void) {
 }
 
 void MKGfxStart(void) {
+    // The scale asked for is taken here, for the whole frame.
+    gFrameScale = gTargetSupported ? gRequestedScale : 1.0f;
+    if (gFrameScale < 1.0f) {
+        const Surface picture = PictureSurface();
+        const int w = (int)lroundf((float)picture.width * gFrameScale);
+        const int h = (int)lroundf((float)picture.height * gFrameScale);
+        if (!EnsureTarget(w < 1 ? 1 : w, h < 1 ? 1 : h)) gFrameScale = 1.0f;
+    }
+    if (gFrameScale < 1.0f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, gTargetFbo);
+        gDrawingToTarget = true;
+        gSurface = Surface{0, 0, gTargetWidth, gTargetHeight};
+        gScissored = false;
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, gTargetWidth, gTargetHeight);
+    } else {
+        // Back at full size the target's memory goes.
+        if (gTargetFbo) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            FreeTarget();
+        }
+        UseWindow(true);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, gWidth, gHeight);
 }
 
 void MKGfxEnd(void) {
+    gPresentTimes.start = PlatGetRealSeconds();
     MK_CHECK_GL("MKGfxEnd");
     glUseProgram(0);
     gRenderMode = 0;
     MK_CHECK_GL("MKGfxEnd");
+    if (gDrawingToTarget) PresentTarget();
     glFinish();
-    float sx = 1.0f, sy = 1.0f;
-    MKSysGetScreenScale(&sx, &sy);
-    PlatCaptureIfRequested((int)(gWidth * sx), (int)(gHeight * sy));
+    gPresentTimes.finished = PlatGetRealSeconds();
+    int cw = 0, ch = 0;
+    MKSysGetClientSize(&cw, &ch);
+    PlatCaptureIfRequested(cw, ch);
     PlatSwapBuffers();
+    gPresentTimes.swapped = PlatGetRealSeconds();
 }
+
+void MKGfxSetRenderScale(float scale) {
+    if (!(scale >= 0.25f)) scale = 0.25f;  // NaN too
+    gRequestedScale = scale > 1.0f ? 1.0f : scale;
+}
+
+float MKGfxGetRenderScale(void) { return gFrameScale; }
+
+void MKGfxGetPixelScale(float* sx, float* sy) {
+    *sx = gWidth > 0 ? (float)gSurface.width / (float)gWidth : 1.0f;
+    *sy = gHeight > 0 ? (float)gSurface.height / (float)gHeight : 1.0f;
+}
+
+void MKGfxFinishScaled(void) {
+    if (!gDrawingToTarget) return;
+    PresentTarget();
+    if (gRenderMode != MK_RENDER_MODE_NONE) SetProjectionAndViewMatrices();
+}
+
+void MKGfxGetTargetSize(int* width, int* height) {
+    *width = gSurface.width;
+    *height = gSurface.height;
+}
+
+const MKGfxPresentTimes& MKGfxLastPresentTimes() { return gPresentTimes; }
 
 void MKGfxReset(void) { MKGfxMeshClearBuild(); }
 
@@ -412,13 +642,15 @@ void MKGfxGetCamPosition(float* x, float* y) {
 }
 
 void SetProjectionAndViewMatrices(void) {
+    // The surface drawn to (the picture, or the off-screen target) holds
+    // wpx x hpx pixels: each world unit covers sx x sy of them.
+    const int wpx = gSurface.width, hpx = gSurface.height;
     float sx = 1.0f, sy = 1.0f;
-    MKSysGetScreenScale(&sx, &sy);
-    int wpx = (int)(gWidth * sx), hpx = (int)(gHeight * sy);
+    MKGfxGetPixelScale(&sx, &sy);
     // Orthographic box of wpx x hpx pixels around the eye, near 1, far 1000.
     const float proj[16] = {2.0f / wpx, 0, 0, 0, 0, 2.0f / hpx, 0, 0, 0, 0, -0.002002002f, 0, 0, 0, -1.002002f, 1};
     UploadMatrix(MK_UNIFORM_P_MATRIX, proj);
-    glViewport(0, 0, wpx, hpx);
+    glViewport(gSurface.x, gSurface.y, wpx, hpx);
     MK_CHECK_GL("SetProjectionAndViewMatrices");
     MKGfxUploadView(sx, sy);
     MK_CHECK_GL("SetProjectionAndViewMatrices");

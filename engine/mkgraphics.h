@@ -51,6 +51,26 @@ MK_API void MKGfxSetBlendColor(float r, float g, float b, float a);
 MK_API void MKGfxSetTintColor(float r, float g, float b, float a);
 MK_API void SetVSync(bool on);
 
+// Render scale: the fraction of the picture's pixels (on each axis) a frame
+// is drawn at. Below 1 the frame is drawn into an off-screen target of that
+// size and stretched over the picture when it is presented; at 1 it is drawn
+// straight to the window. Taken at the next frame start; values are kept
+// within 0.25 .. 1, and without off-screen targets (no framebuffer objects)
+// the scale stays 1.
+MK_API void MKGfxSetRenderScale(float scale);
+// The scale the current frame is drawn at (or the last one, between frames).
+MK_API float MKGfxGetRenderScale(void);
+// Pixels of what is drawn to now per world unit at zoom 1 (the screen scale
+// times the render scale; 1 at scale 1 in a window of the logical size).
+MK_API void MKGfxGetPixelScale(float* sx, float* sy);
+// Ends the scaled part of a frame early: the off-screen target is stretched
+// over the picture now, and what is drawn after goes straight to the window
+// at full resolution. Does nothing at scale 1 or once done in this frame.
+MK_API void MKGfxFinishScaled(void);
+// The size of the target the current frame is drawn into (the picture's own
+// size at scale 1).
+MK_API void MKGfxGetTargetSize(int* width, int* height);
+
 // Fatal reports: print the report to standard output and exit with status 1.
 MK_API void MKHalt(int line, const char* func, const char* file, const char* message);
 MK_API void MKAssertFail(const char* condition, int line, const char* func, const char* file);

@@ -44,15 +44,15 @@ int MKInputCheckPrev(unsigned key) { return Down(gPrev, key) ? 1 : 0; }
 int MKInputCheckTriggered(unsigned key) { return (Down(gCurr, key) && !Down(gPrev, key)) ? 1 : 0; }
 int MKInputCheckReleased(unsigned key) { return (!Down(gCurr, key) && Down(gPrev, key)) ? 1 : 0; }
 
-// Screen pixels back to logical window pixels (the screen scale is 1 in a window).
-static void Unscale(int px, int py, int* x, int* y) {
+// Client pixels to logical window pixels, through the picture's placement
+// (its offset inside black bars, and its scale).
+void MKInputGetCursorPosition(int* x, int* y) { MKSysClientToLogical(gCursorX, gCursorY, x, y); }
+
+void MKInputGetCursorPositionDelta(int* dx, int* dy) {
     float sx = 1.0f, sy = 1.0f;
     MKSysGetScreenScale(&sx, &sy);
-    *x = (int)((float)px / sx);
-    *y = (int)((float)py / sy);
+    *dx = (int)((float)gDeltaX / sx);
+    *dy = (int)((float)gDeltaY / sy);
 }
-
-void MKInputGetCursorPosition(int* x, int* y) { Unscale(gCursorX, gCursorY, x, y); }
-void MKInputGetCursorPositionDelta(int* dx, int* dy) { Unscale(gDeltaX, gDeltaY, dx, dy); }
 int MKInputShowCursor(int show) { return PlatShowCursor(show != 0); }
 void MKInputExit(void) {}

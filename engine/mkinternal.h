@@ -40,4 +40,12 @@ void MKGfxRecordMesh(const MKGfxVertexList* mesh);
 // `positions` holds `components` (2 or 3) floats per vertex.
 void MKGfxRecordTriangles(const float* positions, int components, const float* uv, int count);
 
+// Real-time marks (seconds) of the last present: its start, the end of the
+// wait for the GL to finish the frame (stretching a scaled frame included),
+// and the end of the buffer swap.
+struct MKGfxPresentTimes {
+    double start = 0.0, finished = 0.0, swapped = 0.0;
+};
+const MKGfxPresentTimes& MKGfxLastPresentTimes();
+
 #define MK_CHECK_GL(func) MKCheckGLError(__LINE__, func, __FILE__)

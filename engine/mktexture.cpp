@@ -6,14 +6,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "mkgraphics.h"
 #include "mkinternal.h"
-#include "mklog.h"
 #include "mkpng.h"
 
 namespace {
 
-const size_t kMaxPath = 256;
+std::string gLoadProblem;  // why the latest load gave null
 
 // Whether every alpha byte of the width x height RGBA pixels is 255, and
 // the box of the pixels with alpha above 0.
@@ -51,7 +52,10 @@ MKGfxTexture* MakeTexture(const void* pixels, int width, int height, const char*
     MKGfxTexture* texture = new MKGfxTexture;
     memset(texture, 0, sizeof(*texture));
     texture->name = new unsigned int(0);
-    if (path) strncpy(texture->fileName, path, kMaxPath - 1);
+    const size_t length = path ? strlen(path) : 0;
+    texture->fileName = new char[length + 1];
+    if (length) memcpy(texture->fileName, path, length);
+    texture->fileName[length] = '\0';
     texture->width = width;
     texture->height = height;
     MeasureAlpha(texture, pixels, width, height);
@@ -79,33 +83,30 @@ float FoldOffset(float offset) {
 }  // namespace
 
 MKGfxTexture* MKGfxTextureLoad(const char* path) {
+    gLoadProblem = "is missing";
     if (!path) return nullptr;
-    if (strlen(path) >= kMaxPath) {
-        MKLog(MK_LOG_WARNING, "Texture: the path %.60s... is too long", path);
-        return nullptr;
-    }
     // Only PNG is read (every picture of the game is one); anything else, and a
-    // picture larger than the driver's largest texture, gives null like a file
-    // that cannot be decoded.
+    // picture past the limits or the driver's largest texture, gives null like
+    // a file that cannot be decoded.
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     MKPngImage image;
-    if (!MKPngDecodeFile(path, largest, &image)) {
-        MKLog(MK_LOG_WARNING, "Texture: %s is missing, not a whole PNG picture or larger than %d pixels", path,
-              (int)largest);
-        return nullptr;
-    }
+    if (!MKPngDecodeFile(path, largest, &image, &gLoadProblem)) return nullptr;
     MKGfxTexture* texture = MakeTexture(image.pixels.data(), image.width, image.height, path);
     // The driver may still refuse the upload (out of memory); that picture did
     // not load either, and no error is left behind for a later check to halt on.
     if (glGetError() != GL_NO_ERROR) {
         while (glGetError() != GL_NO_ERROR) {}
         MKGfxTextureUnload(texture);
-        MKLog(MK_LOG_WARNING, "Texture: the driver refused %s (%d x %d)", path, image.width, image.height);
+        gLoadProblem = "was refused by the graphics driver (" + std::to_string(image.width) + " x " +
+                       std::to_string(image.height) + " pixels)";
         return nullptr;
     }
+    gLoadProblem.clear();
     return texture;
 }
+
+const char* MKGfxTextureLoadProblem(void) { return gLoadProblem.c_str(); }
 
 MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -133,6 +134,7 @@ void MKGfxTextureUnload(MKGfxTexture* texture) {
         glDeleteTextures(1, texture->name);
         delete texture->name;
     }
+    delete[] texture->fileName;
     delete texture;
 }
 

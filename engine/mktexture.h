@@ -7,7 +7,7 @@
 
 typedef struct MKGfxTexture {
     unsigned int* name;  // the OpenGL texture object
-    char fileName[256];  // path it was loaded from; all zero when made from memory
+    char* fileName;      // path it was loaded from (owned); "" when made from memory
     int width;
     int height;
     // Found once, at load: whether every pixel's alpha is 255, and the box of
@@ -19,9 +19,15 @@ typedef struct MKGfxTexture {
 
 MK_EXTERN_C_BEGIN
 
-// Null when the path has 256+ characters, or the file is not a PNG that can
-// be decoded within the driver's largest texture size.
+// Null when the file is not a PNG that can be decoded within the picture
+// limits (mkpng.h) and the driver's largest texture size; nothing is printed
+// (the caller says which picture did not load) and MKGfxTextureLoadProblem
+// tells why.
 MK_API MKGfxTexture* MKGfxTextureLoad(const char* path);
+// Why the latest MKGfxTextureLoad gave null, as words that follow "it"
+// ("is missing", "is not a PNG picture", "is 16384 x 16384 pixels, more than
+// a picture may have ..."); "" after a load that worked.
+MK_API const char* MKGfxTextureLoadProblem(void);
 // width x height pixels of 4 bytes (red, green, blue, alpha), first row first.
 MK_API MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int height);
 MK_API void MKGfxTextureSet(MKGfxTexture* texture, float offsetU, float offsetV);

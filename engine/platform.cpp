@@ -3,10 +3,13 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,31 @@ int gScriptCursorX = 0, gScriptCursorY = 0;
 bool gScripted = false;
 int gCursorCount = 0;
 
+// The real keyboard and mouse reach the key states through a queue: the pump
+// appends what the window received, in order, and each snapshot takes from
+// its front as much as the game can tell apart in one step. A change of a
+// key or button waits for the next snapshot when the same key already
+// changed in this one (a press and its release are seen in two snapshots,
+// however quickly they came), and a mouse button going down waits when the
+// pointer moved in this snapshot: the mouse collider follows the cursor one
+// step late, so the game must see the pointer arrive before the press that
+// happens there. Synthetic input (xdotool, remote desktops, touchpad taps)
+// delivers a move, a press and a release within one pump.
+struct RealInput {
+    enum Kind : unsigned char { Key, Pointer, PointerLeft } kind;
+    bool down;  // Key: pressed or let go
+    int vk;     // Key: its virtual-key number
+    int x, y;   // Pointer: client pixels
+};
+std::deque<RealInput> gRealQueue;
+// Beyond this many inputs not yet taken (nothing takes snapshots), the
+// oldest is applied at once.
+const size_t kRealQueueLimit = 1024;
+// The pointer as the queue has brought it so far: where it is in the window,
+// or outside it (then asked of the desktop).
+int gPointerX = 0, gPointerY = 0;
+bool gPointerInWindow = false;
+
 // Virtual counter of the test clock, in nanoseconds.
 const uint64_t kTestFrequency = 1000000000ull;
 bool gTestClock = false;
@@ -54,9 +82,24 @@ double gNextFrameTime = kDefaultFrameTime;
 
 std::string gCapturePath;
 
-// Client size reported by the last size change not yet taken.
-bool gResized = false;
-int gClientWidth = 0, gClientHeight = 0;
+// The stop signal that arrived (hang-up, interrupt, termination, quit), or 0.
+// The handler only sets it; the event pump reads it like a close request.
+volatile sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int signal) { gStopSignal = signal; }
+
+// Hang-up, Ctrl+C, kill and Ctrl+\ all end the game the way closing its
+// window does, through the normal shutdown, so the log is closed whole. A
+// second one of the same kind is not caught: it ends the game at once,
+// should the shutdown itself hang.
+void CatchStopSignals() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaction(signal, &action, nullptr);
+}
 
 int VirtualKeyFromEvent(const SDL_Keysym& key) {
     SDL_Keycode k = key.sym;
@@ -151,17 +194,57 @@ void SetKeyState(KeyBoard& board, int vk, bool down) {
     if (vk >= PLAT_VK_LSHIFT && vk <= PLAT_VK_RMENU) UpdateGenericModifiers(keys);
 }
 
+bool IsMouseButton(int vk) { return vk == PLAT_VK_LBUTTON || vk == PLAT_VK_RBUTTON || vk == PLAT_VK_MBUTTON; }
+
+void ApplyRealInput(const RealInput& in) {
+    switch (in.kind) {
+        case RealInput::Key: SetKeyState(gReal, in.vk, in.down); break;
+        case RealInput::Pointer:
+            gPointerX = in.x;
+            gPointerY = in.y;
+            gPointerInWindow = true;
+            break;
+        case RealInput::PointerLeft: gPointerInWindow = false; break;
+    }
+}
+
+void QueueRealInput(const RealInput& in) {
+    if (in.kind == RealInput::Key && (in.vk & 0xFF) == 0) return;  // a key the game has no number for
+    if (gRealQueue.size() >= kRealQueueLimit) {
+        ApplyRealInput(gRealQueue.front());
+        gRealQueue.pop_front();
+    }
+    gRealQueue.push_back(in);
+}
+
+// Takes the queued inputs that one snapshot can show (see RealInput).
+void TakeRealInput() {
+    bool changed[256] = {};
+    bool moved = false;
+    while (!gRealQueue.empty()) {
+        const RealInput& in = gRealQueue.front();
+        if (in.kind == RealInput::Key) {
+            const int vk = in.vk & 0xFF;
+            const bool down = (gReal.keys[vk] & 0x80) != 0;
+            if (down != in.down) {
+                if (changed[vk] || (in.down && moved && IsMouseButton(vk))) break;
+                changed[vk] = true;
+            }
+        } else if (in.kind == RealInput::Pointer) {
+            moved = moved || !gPointerInWindow || in.x != gPointerX || in.y != gPointerY;
+        }
+        ApplyRealInput(in);
+        gRealQueue.pop_front();
+    }
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
             gWindowExists = false;
             if (gWindow) SDL_HideWindow(gWindow);
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            gResized = true;
-            gClientWidth = e.data1;
-            gClientHeight = e.data2;
-            break;
+        case SDL_WINDOWEVENT_LEAVE: QueueRealInput(RealInput{RealInput::PointerLeft, false, 0, 0, 0}); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: gMKSysAppActive = 1; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: gMKSysAppActive = 0; break;
         default: break;
@@ -179,6 +262,15 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 static bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     const char* asked = getenv("SDL_VIDEODRIVER");
+    // These draw nowhere and have no OpenGL the kit can load its entry points
+    // from: say so plainly rather than fail later inside the graphics start.
+    if (asked && (!strcmp(asked, "offscreen") || !strcmp(asked, "dummy"))) {
+        SDL_SetError(
+            "the video driver \"%s\" (SDL_VIDEODRIVER) has no display to draw on; unset SDL_VIDEODRIVER "
+            "or set it to x11",
+            asked);
+        return false;
+    }
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0) SDL_Delay(200);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) continue;
@@ -218,8 +310,11 @@ bool PlatOpenWindow(int width, int height) {
         return false;
     }
     memset(&gReal, 0, sizeof(gReal));
+    gRealQueue.clear();
+    gPointerInWindow = false;
     gCursorCount = 0;
     gWindowExists = true;
+    CatchStopSignals();  // after SDL's start, which catches two of them its own way
     gMKSysAppActive = gStartHidden ? 0 : 1;
     PlatPadStart();
     return true;
@@ -262,7 +357,7 @@ void PlatGetScreenSize(int* width, int* height) {
     }
 }
 
-void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy) {
+void PlatSetFullScreen(bool on, int width, int height, int* clientWidth, int* clientHeight) {
     int sw = width, sh = height;
     PlatGetScreenSize(&sw, &sh);
     if (!gWindow) return;
@@ -273,8 +368,8 @@ void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy) {
         SDL_SetWindowPosition(gWindow, 0, 0);
         SDL_SetWindowSize(gWindow, sw, sh);
         SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        *sx = (float)sw / (float)width;
-        *sy = (float)sh / (float)height;
+        *clientWidth = sw;
+        *clientHeight = sh;
         return;
     }
     SDL_SetWindowFullscreen(gWindow, 0);
@@ -289,7 +384,38 @@ void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy) {
     SDL_SetWindowSize(gWindow, w, h);
     SDL_SetWindowPosition(gWindow, sw / 2 - w / 2, sh / 2 - h / 2);
     if (!gStartHidden) SDL_ShowWindow(gWindow);
-    *sx = *sy = fit;
+    *clientWidth = w;
+    *clientHeight = h;
+}
+
+bool PlatGetClientSize(int* width, int* height) {
+    if (!gWindow) return false;
+    SDL_GL_GetDrawableSize(gWindow, width, height);
+    return true;
+}
+
+void PlatGetDesktopSize(int* width, int* height) {
+    // Every display together, so a window may span them all.
+    int right = 0, bottom = 0, left = 0, top = 0;
+    const int displays = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetNumVideoDisplays() : 0;
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        if (r.x < left) left = r.x;
+        if (r.y < top) top = r.y;
+        if (r.x + r.w > right) right = r.x + r.w;
+        if (r.y + r.h > bottom) bottom = r.y + r.h;
+    }
+    *width = right - left;
+    *height = bottom - top;
+}
+
+void PlatSetClientSize(int width, int height) {
+    if (gWindow) SDL_SetWindowSize(gWindow, width, height);
+}
+
+void PlatSetLargestClientSize(int width, int height) {
+    if (gWindow) SDL_SetWindowMaximumSize(gWindow, width, height);
 }
 
 bool PlatCreateGLContext() {
@@ -322,7 +448,10 @@ void PlatShowErrorBox(const char* title, const char* text) {
     if (display) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }
 
+int PlatStopSignal() { return gStopSignal; }
+
 void PlatPumpEvents() {
+    if (gStopSignal) gWindowExists = false;
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -330,10 +459,20 @@ void PlatPumpEvents() {
             case SDL_QUIT: gWindowExists = false; break;
             case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: SetKeyState(gReal, VirtualKeyFromEvent(e.key.keysym), e.type == SDL_KEYDOWN); break;
+            case SDL_KEYUP:
+                if (!e.key.repeat)
+                    QueueRealInput(
+                        RealInput{RealInput::Key, e.type == SDL_KEYDOWN, VirtualKeyFromEvent(e.key.keysym), 0, 0});
+                break;
+            case SDL_MOUSEMOTION:
+                QueueRealInput(RealInput{RealInput::Pointer, false, 0, e.motion.x, e.motion.y});
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                SetKeyState(gReal, VirtualKeyFromButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+                // Where the button went down or up, then the button.
+                QueueRealInput(RealInput{RealInput::Pointer, false, 0, e.button.x, e.button.y});
+                QueueRealInput(RealInput{RealInput::Key, e.type == SDL_MOUSEBUTTONDOWN,
+                                         VirtualKeyFromButton(e.button.button), 0, 0});
                 break;
             default:
                 PlatPadHandleEvent(&e);  // pads come and go, and their buttons and sticks
@@ -346,19 +485,27 @@ bool PlatIsFullScreen() {
     return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-bool PlatTakeWindowResize(int* width, int* height) {
-    if (!gResized) return false;
-    gResized = false;
-    *width = gClientWidth;
-    *height = gClientHeight;
-    return true;
-}
-
 // ---- counter ---------------------------------------------------------------------
 
 uint64_t PlatGetCounter() { return gTestClock ? gTestTicks : SDL_GetPerformanceCounter(); }
 
 uint64_t PlatGetCounterFrequency() { return gTestClock ? kTestFrequency : SDL_GetPerformanceFrequency(); }
+
+double PlatGetRealSeconds() {
+    static const double kSecondsPerTick = 1.0 / (double)SDL_GetPerformanceFrequency();
+    return (double)SDL_GetPerformanceCounter() * kSecondsPerTick;
+}
+
+void PlatSleep(double seconds) {
+    if (gTestClock || !(seconds > 0.0)) return;
+    timespec wanted;
+    wanted.tv_sec = (time_t)seconds;
+    wanted.tv_nsec = (long)((seconds - (double)wanted.tv_sec) * 1e9);
+    // A signal may cut the sleep short; the caller reads the counter again.
+    nanosleep(&wanted, nullptr);
+}
+
+bool PlatIsTestClock() { return gTestClock; }
 
 bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* frameTime) {
     if (!gTestClock) return false;
@@ -372,6 +519,7 @@ bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* f
 // ---- input -------------------------------------------------------------------------
 
 void PlatGetKeyStates(unsigned char states[256]) {
+    if (!gScripted) TakeRealInput();
     KeyBoard& board = gScripted ? gScript : gReal;
     memcpy(states, board.keys, 256);
     for (int vk = 0; vk < 256; ++vk) {
@@ -395,8 +543,15 @@ void PlatGetCursor(int* x, int* y) {
     }
     *x = *y = 0;
     if (!gWindow) return;
-    // Global position minus the client origin, so a cursor left of or above
-    // the window gives negative values.
+    // Over the window: where the window's own events, taken in order with
+    // the buttons, left it.
+    if (gPointerInWindow) {
+        *x = gPointerX;
+        *y = gPointerY;
+        return;
+    }
+    // Elsewhere: the global position minus the client origin, so a cursor
+    // left of or above the window gives negative values.
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(gWindow, &wx, &wy);

@@ -56,17 +56,29 @@ void PlatSetWindowTitle(const char* title);
 bool PlatSetWindowIcon(const unsigned char* rgba, int width, int height);
 void PlatGetScreenSize(int* width, int* height);
 // Full screen covering the screen, or a centred window of width x height
-// (shrunk to fit a smaller screen). Writes the resulting screen scale.
-void PlatSetFullScreen(bool on, int width, int height, float* sx, float* sy);
+// (shrunk to fit a smaller screen, keeping its shape). Writes the size of the
+// client area it asked for.
+void PlatSetFullScreen(bool on, int width, int height, int* clientWidth, int* clientHeight);
 bool PlatCreateGLContext();  // OpenGL 2.0+ compatibility context, made current
 void PlatDestroyGLContext();
 void PlatSwapBuffers();
 void PlatSetSwapInterval(int interval);
-// Dispatches every pending event without blocking.
+// Dispatches every pending event without blocking. After a stop signal
+// (hang-up, interrupt, termination, quit; caught from the window's opening
+// on) the window reads as closed, so the game shuts down as on a close.
 void PlatPumpEvents();
-// True once after the window's client area changed size (resized from
-// outside, or by a full-screen switch), with the new size.
-bool PlatTakeWindowResize(int* width, int* height);
+// The stop signal that arrived, or 0.
+int PlatStopSignal();
+// The size in pixels of what OpenGL draws to: the window's client area as it
+// is now (resized from outside, or by a full-screen switch). False without a window.
+bool PlatGetClientSize(int* width, int* height);
+// Resizes the client area (a window grown from outside past what the game
+// will draw to is brought back).
+void PlatSetClientSize(int width, int height);
+// Asks the window manager to keep the client area within width x height.
+void PlatSetLargestClientSize(int width, int height);
+// The size of the desktop: the box around every display (0 x 0 without video).
+void PlatGetDesktopSize(int* width, int* height);
 // True while the window is in full screen (not merely asked to be).
 bool PlatIsFullScreen();
 // A modal error box with an OK button and no owner window, when there is a
@@ -76,14 +88,25 @@ void PlatShowErrorBox(const char* title, const char* text);
 // ---- counter ------------------------------------------------------------
 uint64_t PlatGetCounter();
 uint64_t PlatGetCounterFrequency();
+// Seconds on the real monotonic counter, whether or not the test clock is on
+// (for measuring how long work really took).
+double PlatGetRealSeconds();
+// Sleeps for about `seconds` (the system may wake the thread a little late,
+// never early). With the test clock on it returns at once.
+void PlatSleep(double seconds);
+bool PlatIsTestClock();
 // Called by the frame-rate controller: with the test clock on, moves the
 // virtual counter to the end of the current frame, stores the frame's exact
 // length in *frameTime and returns true.
 bool PlatTestClockFinishFrame(uint64_t startTick, double minFrameTime, double* frameTime);
 
 // ---- input --------------------------------------------------------------
+// The key states for a new snapshot. Real input is taken from what the pump
+// queued, one change of each key per snapshot, and a mouse button goes down
+// only in the snapshot after the pointer got there; the cursor below is the
+// one that goes with these states.
 void PlatGetKeyStates(unsigned char states[256]);
-bool PlatIsKeyHeld(int vk);          // live state, not the per-frame snapshot
+bool PlatIsKeyHeld(int vk);          // as of the last snapshot, including a tap it showed
 void PlatGetCursor(int* x, int* y);  // client pixels (physical)
 int PlatShowCursor(bool show);       // returns the display count
 

@@ -8,6 +8,7 @@
 // longer plays that chunk on it) is not touched either.
 #include "sndlayer.h"
 
+#include "mkfile.h"
 #include "mklog.h"
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -66,7 +68,15 @@ public:
     SndSound* CreateSound(SndSystem* base, const char* path, bool loop) override {
         auto* system = static_cast<MixerSystem*>(base);
         if (!system->ready || !path) return nullptr;  // no device: already reported
-        Mix_Chunk* chunk = Mix_LoadWAV(path);
+        std::vector<unsigned char> bytes;
+        SndFileCheck check;
+        const bool read = SndReadSoundFile(path, &bytes, &check);
+        if (!check.note.empty()) MKLog(MK_LOG_WARNING, "Sound: \"%s\" %s", path, check.note.c_str());
+        if (!read) {
+            MKLog(MK_LOG_WARNING, "Sound: \"%s\" %s; that sound stays silent", path, check.problem.c_str());
+            return nullptr;
+        }
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!chunk) {
             MKLog(MK_LOG_WARNING, "Sound: could not load \"%s\" (%s); that sound stays silent", path, Mix_GetError());
             return nullptr;
@@ -243,6 +253,23 @@ SndBackend* gBackend = nullptr;  // null: the mixer
 SndBackend* CurrentBackend() { return gBackend ? gBackend : SndMixerBackend(); }
 
 }  // namespace
+
+bool SndReadSoundFile(const char* path, std::vector<unsigned char>* bytes, SndFileCheck* check) {
+    SndFileCheck ignored;
+    SndFileCheck& out = check ? *check : ignored;
+    out = SndFileCheck{};
+    std::vector<unsigned char> scratch;
+    std::vector<unsigned char>& data = bytes ? *bytes : scratch;
+    int problem = MK_FILE_OK;
+    if (!MKFileRead(path, kSndLargestFile, &data, &problem)) {
+        out.problem = MKFileProblemText(problem);
+        if (problem == MK_FILE_TOO_LARGE)
+            out.problem += " a sound file may be (" + MKFileSizeText(kSndLargestFile) + ")";
+        return false;
+    }
+    SndCheckSound(&data, &out);
+    return out.problem.empty();
+}
 
 SndBackend* SndMixerBackend() {
     static MixerBackend mixer;

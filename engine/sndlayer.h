@@ -8,7 +8,13 @@
 // loaded gives no sound (one line names it), and a call on a null sound or a
 // channel whose sound has ended or been replaced does nothing.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "sndwave.h"
 
 class SndBackend;
 
@@ -68,8 +74,17 @@ bool SndSystemRelease(SndSystem* system);
 // Per-frame housekeeping.
 bool SndSystemUpdate(SndSystem* system);
 
+// Reads a sound file for decoding: a regular file (a named pipe, a device or
+// a folder is refused without waiting) of at most kSndLargestFile bytes,
+// checked by SndCheckSound (a WAV whose data is cut short or whose header
+// promises more than the file holds is mended in `bytes`, with a note; a
+// sound that is not a WAV or MP3, or may last longer than kSndLongestSeconds,
+// is refused). False with check->problem set when the sound cannot be used.
+bool SndReadSoundFile(const char* path, std::vector<unsigned char>* bytes, SndFileCheck* check);
+
 // Loads a sound that plays once (CreateSound) or a looping stream
-// (CreateStream). *sound is null when the file could not be loaded.
+// (CreateStream). *sound is null when the file could not be loaded (one
+// line says why; a sound mended on loading gets a line too).
 bool SndSystemCreateSound(SndSystem* system, const char* path, SndSound** sound);
 bool SndSystemCreateStream(SndSystem* system, const char* path, SndSound** sound);
 // Accepted and ignored: our files have no separate music channels.

@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   cmake make g++ pkg-config python3
   libsdl2-dev libsdl2-mixer-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
-  libstb-dev libpng-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core
-  libgtest-dev
+  libstb-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  libgtest-dev libenet-dev
   clang libclang-rt-dev clang-format
   librsvg2-bin lame sox
   xvfb xauth xdotool x11-utils xfonts-base

@@ -6,6 +6,7 @@
 
 #include "ecs/ecsystem.h"
 #include "ecs/gamepaths.h"
+#include "ecs/logger.h"
 #include "ecs/trackedalloc.h"
 #include "mk.h"
 
@@ -26,6 +27,8 @@ int main() {
     }
     game->Initialize();
     while (game->running) game->Update();
+    // A hang-up, Ctrl+C, kill or Ctrl+\ ends the loop like a closed window.
+    if (const int signal = PlatStopSignal()) game->logger->Log("Stopping on signal %d", signal);
     game->Shutdown();
     delete game;
 

@@ -8,7 +8,9 @@
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
+#include "ecs/gamestate.h"
 #include "mk.h"
+#include "platform.h"
 
 namespace {
 
@@ -47,14 +49,28 @@ bool AnyPad(int (*check)(int, int), int button) {
     return false;
 }
 
-int HeldDirection(int slot) {
-    auto held = [slot](int dpad, int stick) { return MKPadCheckCurr(slot, dpad) || MKPadCheckCurr(slot, stick); };
-    if (held(MK_PAD_DPAD_UP, MK_PAD_STICK_UP)) return 0;
-    if (held(MK_PAD_DPAD_DOWN, MK_PAD_STICK_DOWN)) return 1;
-    if (held(MK_PAD_DPAD_LEFT, MK_PAD_STICK_LEFT)) return 2;
-    if (held(MK_PAD_DPAD_RIGHT, MK_PAD_STICK_RIGHT)) return 3;
+// The first of four held inputs, in the order up, down, left, right; -1 for none.
+template <typename Held>
+int FirstHeld(Held held) {
+    for (int direction = 0; direction < 4; ++direction)
+        if (held(direction)) return direction;
     return -1;
 }
+
+int HeldPadDirection(int slot) {
+    static const int kDpad[4] = {MK_PAD_DPAD_UP, MK_PAD_DPAD_DOWN, MK_PAD_DPAD_LEFT, MK_PAD_DPAD_RIGHT};
+    static const int kStick[4] = {MK_PAD_STICK_UP, MK_PAD_STICK_DOWN, MK_PAD_STICK_LEFT, MK_PAD_STICK_RIGHT};
+    if (!MKPadConnected(slot)) return -1;
+    return FirstHeld([slot](int d) { return MKPadCheckCurr(slot, kDpad[d]) || MKPadCheckCurr(slot, kStick[d]); });
+}
+
+int HeldKeys(const unsigned (&keys)[4]) {
+    return FirstHeld([&keys](int d) { return keys[d] != 0 && MKInputCheckCurr(keys[d]); });
+}
+
+// Player 1's turn keys answer only on the Vorm select screen, as left and right.
+const unsigned kArrowKeys[4] = {PLAT_VK_UP, PLAT_VK_DOWN, PLAT_VK_LEFT, PLAT_VK_RIGHT};
+const unsigned kTurnKeysP1[4] = {0, 0, PLAT_VK_A, PLAT_VK_D};
 
 }  // namespace
 
@@ -132,67 +148,80 @@ void MenuFocus::Update(BaseSystem& system, float dt) {
     if (!system.componentManager || !system.entityManager) return;
     Gather(system);
 
-    // Not run in the pass before (a battle, a wipe): what the pads hold now
-    // began elsewhere and does not act here.
+    // Not run in the pass before (a battle, a wipe), or another screen: what
+    // is held now began elsewhere and does not act here.
     const unsigned frame = MKFrameRateControllerGetFrameCount();
     const bool resumed = frame != lastFrame + 1;
+    const bool fresh = resumed || currentState != lastState;
     lastFrame = frame;
+    lastState = currentState;
 
     // The mouse takes over as soon as it moves.
     int dx = 0, dy = 0;
     MKInputGetCursorPositionDelta(&dx, &dy);
     if (dx != 0 || dy != 0) {
-        padDriving = false;
+        driving = false;
         focused = nullptr;
     }
 
-    // Directions, per pad, with their repeat.
-    int fired[MK_PAD_SLOTS] = {None, None};
-    for (int slot = 0; slot < MK_PAD_SLOTS; ++slot) {
-        PadRepeat& r = repeat[slot];
-        const int direction = MKPadConnected(slot) ? HeldDirection(slot) : None;
-        if (resumed) {
+    // Directions, per source, with their repeat.
+    int fired[SourceCount];
+    for (int source = 0; source < SourceCount; ++source) {
+        Repeat& r = repeat[source];
+        int direction = None;
+        switch (source) {
+            case Pad1:
+            case Pad2: direction = HeldPadDirection(source - Pad1); break;
+            case ArrowKeys: direction = HeldKeys(kArrowKeys); break;
+            case TurnKeysP1: direction = vormSelect ? HeldKeys(kTurnKeysP1) : None; break;
+            default: break;
+        }
+        fired[source] = None;
+        if (fresh) {
             r.timer = kRepeatDelay;
+            r.spent = direction != None;
         } else if (direction != r.held) {
-            fired[slot] = direction;
+            fired[source] = direction;
             r.timer = kRepeatDelay;
-        } else if (direction != None) {
+            r.spent = false;
+        } else if (direction != None && !r.spent) {
             r.timer -= dt;
             if (r.timer <= 0.0f) {
-                fired[slot] = direction;
+                fired[source] = direction;
                 r.timer += kRepeatInterval;
             }
         }
         r.held = direction;
     }
-    for (int slot = 0; slot < MK_PAD_SLOTS; ++slot) {
-        const int direction = fired[slot];
+    // The side whose Vorm type a source's left and right step.
+    static const int kSide[SourceCount] = {0, 1, 1, 0};
+    for (int source = 0; source < SourceCount; ++source) {
+        const int direction = fired[source];
         if (direction == None) continue;
         if (vormSelect && (direction == Left || direction == Right)) {
-            // The pad's own side steps its Vorm type.
-            BaseEntity* arrow =
-                system.entityManager->FindEntity(EntityKind::CanvasButton, kArrows[slot][direction == Right ? 1 : 0]);
+            BaseEntity* arrow = system.entityManager->FindEntity(EntityKind::CanvasButton,
+                                                                 kArrows[kSide[source]][direction == Right ? 1 : 0]);
             if (arrow && arrow->active) Press(system, arrow);
-            padDriving = true;
+            driving = true;
             continue;
         }
-        if (!padDriving) focused = nullptr;  // only shown by this input
-        padDriving = true;
+        if (!driving) focused = nullptr;  // only shown by this input
+        driving = true;
         Move(direction);
     }
 
     // A screen change moves the focus to the new screen's first button.
-    if (padDriving && !IsShown(focused)) focused = DefaultFocus();
+    if (driving && !IsShown(focused)) focused = DefaultFocus();
 
-    // A: press the focused button, once per press. A press that began before
-    // this pass's screen came up (through a wipe or a battle) is spent.
-    const bool aNow = AnyPad(MKPadCheckCurr, MK_PAD_A);
-    if (resumed) aHeld = aActed = aNow;
+    // A or Enter: press the focused button, once per press. A press that
+    // began before this pass's screen came up is spent.
+    const bool aNow = AnyPad(MKPadCheckCurr, MK_PAD_A) || MKInputCheckCurr(PLAT_VK_RETURN);
+    if (fresh) aHeld = aActed = aNow;
     if (aNow && !aHeld) {
-        if (!padDriving || !focused) {
+        if (!driving || !focused) {
             // The first press shows the focus; on a screen without buttons
             // it is a click when let go.
-            padDriving = true;
+            driving = true;
             focused = DefaultFocus();
             aActed = focused != nullptr;
         } else {
@@ -211,14 +240,19 @@ void MenuFocus::Update(BaseSystem& system, float dt) {
     }
     aHeld = aNow;
 
-    // B: the screen's way back.
-    if (!resumed && AnyPad(MKPadCheckTriggered, MK_PAD_B)) {
-        padDriving = true;
-        for (const BackButton& back : kBackButtons)
+    // B, or Escape let go: the screen's way back. The pause menu answers
+    // Escape itself.
+    const bool padBack = AnyPad(MKPadCheckTriggered, MK_PAD_B) != 0;
+    const bool keyBack = MKInputCheckReleased(PLAT_VK_ESCAPE) != 0;
+    if (!fresh && (padBack || keyBack)) {
+        driving = true;
+        for (const BackButton& back : kBackButtons) {
+            if (!padBack && Named(back.canvas, "PauseMenuEntity")) continue;
             for (const Shown& s : shown)
                 if (Named(s.canvas, back.canvas) && Named(s.button->name, back.button)) Press(system, s.button);
+        }
     }
 
-    if (padDriving && IsShown(focused))
+    if (driving && IsShown(focused))
         if (auto* collision = focused->GetComponent<CollisionComponent>()) collision->hovered = true;
 }

@@ -210,14 +210,12 @@ void ECSystem::CreateCameraAndVorms() {
     }
 }
 
-// Gives the draw component the catalogue picture `key` at its pixel size.
+// Gives the draw component the catalogue picture `key` at the size the art
+// draws it (so the mouse's hit box never depends on a file).
 static void AttachPicture(GraphicsSystem* graphics, DrawComponent* draw, const char* key, float r, float g, float b,
                           float a) {
-    MKGfxTexture* texture = graphics ? graphics->GetTexture(key) : nullptr;
-    const int width = texture ? texture->width : 0, height = texture ? texture->height : 0;
     if (!draw) return;
-    if (graphics)
-        graphics->AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, 1, 1);
+    if (graphics) graphics->AttachTextureByKey(draw, key, r, g, b, a, 1, 1);
     draw->color = Color4{r, g, b, a};
 }
 

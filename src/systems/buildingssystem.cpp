@@ -127,10 +127,10 @@ void BuildingsSystem::PlaceBuildings(int count) {
         transform->rotation = 0.0f;
 
         auto* draw = building->GetComponent<DrawComponent>();
-        if (MKGfxTexture* texture = graphics ? graphics->GetTexture(key) : nullptr)
-            graphics->AttachTexture(draw, texture, static_cast<float>(texture->width),
-                                    static_cast<float>(texture->height), kBuildingTint.r, kBuildingTint.g,
-                                    kBuildingTint.b, kBuildingTint.a, 1, 1);
+        // Sized by the art's table, so a damaged picture never changes a hit box.
+        if (graphics)
+            graphics->AttachTextureByKey(draw, key, kBuildingTint.r, kBuildingTint.g, kBuildingTint.b, kBuildingTint.a,
+                                         1, 1);
         draw->layer = kBuildingLayer;
         building->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::Building);
         buildings.push_back(building);

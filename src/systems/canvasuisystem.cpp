@@ -50,14 +50,14 @@ void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
         element->onClick = e.onClick;
         entity->GetComponent<CollisionComponent>()->groups.push_back(CollisionGroup::UIButton);
     }
-    MKGfxTexture* missingPicture = nullptr;
+    MKGfxTexture* idlePicture = nullptr;
     if (e.type != TextLabel) {
         auto* draw = entity->GetComponent<DrawComponent>();
+        // Sized by the art's table: a button whose picture did not load (a
+        // light stand-in is drawn) or is damaged keeps its size, so it can
+        // still be clicked and its text still shows.
         if (graphics) graphics->AttachTextureByKey(draw, e.texture, 1.0f, 1.0f, 1.0f, 1.0f, e.columns, e.rows);
-        // A button whose picture did not load keeps the picture's size, so
-        // it can still be clicked and its text still shows.
-        if (graphics && e.type == Button && !draw->mesh)
-            missingPicture = graphics->AttachMissingPicture(draw, e.texture, e.columns, e.rows);
+        idlePicture = draw->texture;
         draw->layer = 1;  // drawn last, over the world; later elements cover earlier ones
     }
     if (e.type == BasicSprite && (e.columns > 1 || e.rows > 1)) {
@@ -67,7 +67,7 @@ void CanvasUISystem::OnEvent(const Events::EV_NEW_UI_ELEMENT& e) {
         animation->playing = true;
     }
     if (graphics) {
-        element->idleTexture = missingPicture ? missingPicture : graphics->GetTexture(e.texture);
+        element->idleTexture = idlePicture ? idlePicture : graphics->GetTexture(e.texture);
         element->hoverTexture = HasText(e.hoverTexture) ? graphics->GetTexture(e.hoverTexture) : nullptr;
         element->clickTexture = HasText(e.clickTexture) ? graphics->GetTexture(e.clickTexture) : nullptr;
     }
@@ -192,4 +192,39 @@ void ShowScreen(EntityManager* entities, const char* canvasName, bool shown) {
     if (!entities) return;
     if (BaseEntity* canvas = entities->FindEntity(EntityKind::Canvas, canvasName))
         entities->SetEntityActive(canvas, shown);
+}
+
+namespace {
+
+// Advance widths of the printable ASCII characters in the text font (Arial,
+// and the fonts that share its metrics), in thousandths of the font size.
+const unsigned short kAdvance[95] = {
+    278,  278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  //  !"#$%&'()*+,-./
+    556,  556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0-9 :;<=>?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // @A-O
+    667,  778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P-Z [\]^_
+    333,  556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `a-o
+    556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,       // p-z {|}~
+};
+
+// The printed width of `text` in pixels, as near as the font's metrics tell.
+float PrintedWidth(const char* text) {
+    float thousandths = 0.0f;
+    for (const char* c = text; *c; ++c) {
+        const int code = static_cast<unsigned char>(*c);
+        thousandths += (code >= 32 && code < 127) ? kAdvance[code - 32] : 556.0f;
+    }
+    return thousandths * CanvasUISystem::kTextSize / 1000.0f;
+}
+
+}  // namespace
+
+void SetElementText(BaseEntity* entity, const char* text, const Color4& color) {
+    auto* element = entity ? entity->GetComponent<CanvasElementComponent>() : nullptr;
+    auto* label = entity ? entity->GetComponent<TextRendererComponent>() : nullptr;
+    if (!element || !label || !text) return;
+    element->SetText(text);
+    const float x = element->screenX - PrintedWidth(text) / 2.0f;
+    const float y = (gMKWinMaxY - gMKWinMinY) - element->screenY - CanvasUISystem::kTextRaise;
+    label->SetText(x, y, text, color.r, color.g, color.b, color.a);
 }

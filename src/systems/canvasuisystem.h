@@ -56,6 +56,12 @@ BaseEntity* BuildScreen(BaseSystem& system, const char* canvasName, const Screen
 // Shows or hides the canvas of that name; a missing one is skipped.
 void ShowScreen(EntityManager* entities, const char* canvasName, bool shown);
 
+// Prints `text` on a canvas element in `color`, centred on the element's
+// place by the font's character widths (texts given when elements are made
+// are placed by the fixed 7.5 pixels a character instead). An empty text
+// prints nothing; a null element is skipped.
+void SetElementText(BaseEntity* element, const char* text, const Color4& color);
+
 class CanvasUISystem : public BaseSystem,
                        public EventListener<Events::EV_NEW_UI_ELEMENT>,
                        public EventListener<Events::EV_PLAYER_COLLISION> {
@@ -85,4 +91,6 @@ public:
     // Text is placed with fixed offsets, not measured glyphs.
     static constexpr float kTextCharWidth = 7.5f;
     static constexpr float kTextRaise = 13.5f;
+    // The text font's size in pixels (the graphics system's font).
+    static constexpr float kTextSize = 30.0f;
 };

@@ -9,15 +9,18 @@
 #include "systems/graphicssystem.h"
 #include "systems/canvasuisystem.h"
 
+// The game's own people are its developers, credited as a team under each
+// role (no names are made up); the studio's pages share its mark, which the
+// pages after the first keep.
 const CreditsPage CreditsScreenSystem::kPages[kPageCount] = {
-    {"PortraitSpeed", "Speed Vorm", "Lead Designer"},
-    {"PortraitShoot", "Shoot Vorm", "Tech Lead"},
-    {"PortraitFlip", "Flip Vorm", "Product Manager"},
-    {"PortraitTeam", "The V.O.R.M.S. team", "Producer"},
-    {"HalvardSquareLogo", "The Halvard studio", "Game Instructor"},
-    {nullptr, "The V.O.R.M.S. contributors", "Game Instructor"},
-    {nullptr, "The Halvard studio team", "President"},
-    {nullptr, "(c) 2026 the V.O.R.M.S. team", "All rights reserved."},
+    {"PortraitSpeed", "The V.O.R.M.S. developers", "Lead Designer"},
+    {"PortraitShoot", "The V.O.R.M.S. developers", "Tech Lead"},
+    {"PortraitFlip", "The V.O.R.M.S. developers", "Product Manager"},
+    {"PortraitTeam", "The V.O.R.M.S. developers", "Producer"},
+    {"HalvardSquareLogo", "Halvard studio teachers", "Game Instructor"},
+    {nullptr, "Halvard studio mentors", "Game Instructor"},
+    {nullptr, "Halvard game studio", "President"},
+    {nullptr, "(c) 2026 V.O.R.M.S. developers", "Free software: MIT License"},
     // The portrait key keeps its old name; the picture is our SDL_mixer card.
     {"FmodLogo", "SDL_mixer (SDL2_mixer)", "Sound played with"},
 };
@@ -30,7 +33,15 @@ const ScreenElement kCredits[] = {
     {BasicSprite, "Background", "TransitionBack", {0.5f, 0.5f}},
     {BasicSprite, "CreditBackground", "Credits-Background", {0.5f, 0.5f}},
     {BasicSprite, "CreditPortrait", "PortraitSpeed", {0.622f, 0.499f}},
-    {TextLabel, "NameTextLabelEntity", "", {0.37f, 0.5f}, "Speed Vorm", nullptr, nullptr, nullptr, kWhite},
+    {TextLabel,
+     "NameTextLabelEntity",
+     "",
+     {0.37f, 0.5f},
+     "The V.O.R.M.S. developers",
+     nullptr,
+     nullptr,
+     nullptr,
+     kWhite},
     {TextLabel, "RoleTextLabelEntity", "", {0.37f, 0.45f}, "Lead Designer", nullptr, nullptr, nullptr, kWhite},
 };
 

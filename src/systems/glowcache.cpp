@@ -37,7 +37,13 @@ bool GlowCache::Key::operator==(const Key& o) const {
     return texture == o.texture && name == o.name && offsetU == o.offsetU && offsetV == o.offsetV &&
            halfWidth == o.halfWidth && halfHeight == o.halfHeight && uExtent == o.uExtent && vExtent == o.vExtent &&
            spread == o.spread && red == o.red && green == o.green && blue == o.blue && radius == o.radius &&
-           angle == o.angle && scaleX == o.scaleX && scaleY == o.scaleY;
+           angle == o.angle && scaleX == o.scaleX && scaleY == o.scaleY && density == o.density;
+}
+
+bool GlowCache::Key::SameFamily(const Key& o) const {
+    return texture == o.texture && name == o.name && offsetU == o.offsetU && offsetV == o.offsetV &&
+           halfWidth == o.halfWidth && halfHeight == o.halfHeight && uExtent == o.uExtent && vExtent == o.vExtent &&
+           spread == o.spread && red == o.red && green == o.green && blue == o.blue && radius == o.radius;
 }
 
 std::size_t GlowCache::KeyHash::operator()(const Key& k) const {
@@ -56,7 +62,8 @@ std::size_t GlowCache::KeyHash::operator()(const Key& k) const {
                                    static_cast<std::uint32_t>(k.radius),
                                    static_cast<std::uint32_t>(k.angle),
                                    static_cast<std::uint32_t>(k.scaleX),
-                                   static_cast<std::uint32_t>(k.scaleY)};
+                                   static_cast<std::uint32_t>(k.scaleY),
+                                   static_cast<std::uint32_t>(k.density)};
     for (std::uint32_t p : parts) h = h * 1000003u ^ p;
     return h;
 }
@@ -70,6 +77,7 @@ void GlowCache::Clear() {
     for (auto& entry : sums) MKGfxTextureUnload(entry.second.texture);
     sums.clear();
     sources.clear();
+    byTexture.clear();
     bytes = 0;
 }
 
@@ -86,7 +94,8 @@ MKGfxVertexList* GlowCache::UnitQuad() {
 
 void GlowCache::BeginFrame() {
     ++frame;
-    builtThisFrame = 0;
+    builtThisFrame = borrowedThisFrame = 0;
+    buildMsThisFrame = 0.0;
     budgetEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(buildBudgetMs * 1000.0));
     if (bytes <= memoryCap) return;
     // Least recently used first, down to three quarters of the cap.
@@ -99,8 +108,31 @@ void GlowCache::BeginFrame() {
         auto found = sums.find(victim.second);
         bytes -= found->second.bytes;
         MKGfxTextureUnload(found->second.texture);
+        std::vector<Key>& family = byTexture[victim.second.texture];
+        family.erase(std::remove(family.begin(), family.end(), victim.second), family.end());
         sums.erase(found);
     }
+}
+
+const GlowSum* GlowCache::Nearest(const Key& key) {
+    auto family = byTexture.find(key.texture);
+    if (family == byTexture.end()) return nullptr;
+    const GlowSum* best = nullptr;
+    int bestDistance = 0;
+    for (const Key& k : family->second) {
+        // Mirrored and unmirrored sums never stand in for each other.
+        if (!k.SameFamily(key) || (k.scaleY & 1) != (key.scaleY & 1)) continue;
+        int turn = std::abs(k.angle - key.angle);
+        turn = std::min(turn, kAngleSteps - turn);
+        const int distance = turn + std::abs(k.scaleX - key.scaleX) + std::abs(k.scaleY / 2 - key.scaleY / 2) +
+                             std::abs(k.density - key.density);
+        if (best && distance >= bestDistance) continue;
+        auto found = sums.find(k);
+        if (found == sums.end()) continue;
+        best = &found->second;
+        bestDistance = distance;
+    }
+    return best;
 }
 
 const GlowCache::Source& GlowCache::PixelsOf(const MKGfxTexture* texture) {
@@ -118,7 +150,8 @@ const GlowCache::Source& GlowCache::PixelsOf(const MKGfxTexture* texture) {
 }
 
 const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset, const QuadShape& quad,
-                               const MKMtx33& world, int radius, float spread, const float colour[3]) {
+                               const MKMtx33& world, int radius, float spread, const float colour[3],
+                               float pixelScale) {
     if (!texture || radius <= 0 || texture->width <= 0 || texture->height <= 0) return nullptr;
     if (!(colour[0] >= 0.0f) || !(colour[1] >= 0.0f) || !(colour[2] >= 0.0f)) return nullptr;
     const bool tinted = colour[0] > 1.0f || colour[1] > 1.0f || colour[2] > 1.0f;
@@ -144,6 +177,8 @@ const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset
     const int angle = Wrap(static_cast<int>(std::lround(phi / angleStep)), kAngleSteps);
     const int scaleX = ScaleStep(px);
     const int scaleY = ScaleStep(std::fabs(py)) * 2 + (py < 0.0f ? 1 : 0);
+    // Samples per window pixel, in steps of a quarter octave (the render scale's).
+    const int density = pixelScale > 0.0f ? static_cast<int>(std::lround(std::log2(pixelScale) * 4.0f)) : 0;
     const Key key{texture,
                   texture->name ? *texture->name : 0u,
                   Bits(textureOffset.x),
@@ -159,13 +194,19 @@ const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset
                   radius,
                   angle,
                   scaleX,
-                  scaleY};
+                  scaleY,
+                  density};
     auto found = sums.find(key);
     if (found != sums.end()) {
         found->second.lastUsed = frame;
         return &found->second;
     }
-    if (builtThisFrame > 0 && std::chrono::steady_clock::now() > budgetEnd) return nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    if (start > budgetEnd && (builtThisFrame > 0 || borrow)) {
+        const GlowSum* near = borrow ? Nearest(key) : nullptr;
+        if (near) ++borrowedThisFrame;
+        if (near || builtThisFrame > 0) return near;
+    }
     const Source& source = PixelsOf(texture);
     if (source.pixels.empty()) return nullptr;
 
@@ -175,14 +216,17 @@ const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset
     const float qy = StepScale(scaleY / 2) * (py < 0.0f ? -1.0f : 1.0f);
     const float qc = std::cos(qAngle), qs = std::sin(qAngle);
     const float inverse[4] = {qc / qx, qs / qx, -qs / qy, qc / qy};
-    // One sample per window pixel at the stepped scale.
-    const float stepX = 1.0f / qx, stepY = 1.0f / std::fabs(qy);
+    // One sample per pixel drawn to at the stepped scale.
+    const float samples = std::exp2(static_cast<float>(density) / 4.0f);
+    const float stepX = 1.0f / (qx * samples), stepY = 1.0f / (std::fabs(qy) * samples);
     GlowSum sum = Build(source, textureOffset, quad, inverse, stepX, stepY, radius, spread, tinted ? colour : nullptr);
+    buildMsThisFrame += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (sum.bytes == 0 && !sum.texture && sum.norm < 0.0f) return nullptr;  // too large
     sum.lastUsed = frame;
     bytes += sum.bytes;
     ++builtThisFrame;
     ++builtTotal;
+    byTexture[texture].push_back(key);
     return &sums.emplace(key, sum).first->second;
 }
 

@@ -10,8 +10,14 @@
 // and scale it was made for. Rotations are taken in steps of pi / 32 and
 // scales (window pixels per texel, each axis) in steps of 2^(1/8); a copy of
 // the cached sum then lies at most 0.22 px from where the exact shift puts
-// it. The sum is sampled once per window pixel at the stepped scale and
+// it. The sum is sampled once per pixel of what the frame is drawn to (a
+// window pixel, fewer at a reduced render scale) at the stepped scale and
 // stored in 8 bits per channel scaled to its brightest sample.
+//
+// Sums are made within a time budget per frame. A glow whose sum is not made
+// yet borrows the sum of the same picture made for the nearest rotation and
+// scale, if there is one (its copies then lie a little off, by at most the
+// steps between the two); only a glow with none is drawn as its copies.
 
 #include <chrono>
 #include <cstddef>
@@ -60,17 +66,21 @@ public:
     // frame's building time is used up (a sum is always built when none was
     // built yet this frame). Each copy's colour is clamped to white before it
     // is added, so a colour brighter than white is part of the sum.
+    // `pixelScale`: pixels of what the frame is drawn to per window pixel.
     const GlowSum* Find(const MKGfxTexture* texture, MKVec2 textureOffset, const QuadShape& quad, const MKMtx33& world,
-                        int radius, float spread, const float colour[3]);
+                        int radius, float spread, const float colour[3], float pixelScale = 1.0f);
     // The quad (-0.5 .. 0.5, texture 0 .. 1) every glow sum is drawn on.
     MKGfxVertexList* UnitQuad();
     // Drops every sum and every picture read so far.
     void Clear();
 
     // Tuning and statistics.
-    double buildBudgetMs = 3.0;                   // CPU time per frame for new sums
+    double buildBudgetMs = 1.5;                   // time per frame for new sums
     std::size_t memoryCap = 64u * 1024u * 1024u;  // bytes of sum textures kept
+    bool borrow = true;                           // a missing sum borrows the nearest one
     int builtThisFrame = 0;
+    int borrowedThisFrame = 0;
+    double buildMsThisFrame = 0.0;
     long builtTotal = 0;
     std::size_t bytes = 0;
     std::size_t Entries() const { return sums.size(); }
@@ -81,8 +91,10 @@ private:
         unsigned name;  // GL name, in case a texture record is reused
         std::uint32_t offsetU, offsetV, halfWidth, halfHeight, uExtent, vExtent, spread;
         std::uint32_t red, green, blue;  // the colour of a tinted sum, else 0
-        int radius, angle, scaleX, scaleY;
+        int radius, angle, scaleX, scaleY, density;
         bool operator==(const Key& o) const;
+        // The same picture, frame, quad, glow and colour (any rotation and scale).
+        bool SameFamily(const Key& o) const;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
@@ -97,6 +109,9 @@ private:
                   float texelsPerSampleX, float texelsPerSampleY, int radius, float spread, const float* tint);
 
     std::unordered_map<Key, GlowSum, KeyHash> sums;
+    // The sums made for each picture, to borrow from.
+    std::unordered_map<const MKGfxTexture*, std::vector<Key>> byTexture;
+    const GlowSum* Nearest(const Key& key);
     std::unordered_map<const MKGfxTexture*, Source> sources;
     MKGfxVertexList* unitQuad = nullptr;
     long frame = 0;

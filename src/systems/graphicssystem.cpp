@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,11 +115,15 @@ const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
     {"P2TurnPadTut", "UI/PadTurnP2-Tutorial.png"},
     {"P1SpecialPadTut", "UI/PadSkillP1-Tutorial.png"},
     {"P2SpecialPadTut", "UI/PadSkillP2-Tutorial.png"},
+    // Plates under the lines the screens print about the match and the options.
+    {"InfoPlate", "UI/InfoPlate.png"},
+    {"TypePlate", "UI/TypePlate.png"},
 };
 
 // The pixel size each catalogue picture is drawn at by the art (the picture
 // generators draw each at this size, and the asset check holds the files to
-// it), in catalogue order. A button whose picture did not load keeps this size.
+// it), in catalogue order. Sprites are sized from this table, not from the
+// files, so what a picture file holds never changes how the game plays.
 const PictureSize kPictureSizes[kTextureCatalogueSize] = {
     {"P1SpeedVormHead", 256, 128},
     {"P1FlipVormHead", 256, 128},
@@ -213,6 +219,8 @@ const PictureSize kPictureSizes[kTextureCatalogueSize] = {
     {"P2TurnPadTut", 220, 90},
     {"P1SpecialPadTut", 220, 90},
     {"P2SpecialPadTut", 220, 90},
+    {"InfoPlate", 600, 104},
+    {"TypePlate", 500, 64},
 };
 
 bool IntendedPictureSize(const char* key, int* width, int* height) {
@@ -262,8 +270,9 @@ void GraphicsSystem::LoadCatalogue() {
     struct stat folder {};
     if (stat(resourceFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
         std::string where = resourceFolder;
-        char cwd[4096];
-        if (!where.empty() && where[0] != '/' && getcwd(cwd, sizeof cwd)) where = std::string(cwd) + "/" + where;
+        std::error_code error;
+        const std::filesystem::path cwd = std::filesystem::current_path(error);
+        if (!where.empty() && where[0] != '/' && !error) where = (cwd / where).string();
         Logger* log = systemManager ? systemManager->logger : nullptr;
         if (log)
             log->Log("Error : the resource folder %s was not found (looked for %s)", resourceFolder.c_str(),
@@ -277,11 +286,12 @@ void GraphicsSystem::LoadCatalogue() {
         MKGfxTexture* texture = MKGfxTextureLoad(path.c_str());
         // A picture that does not load leaves a null texture; the game goes on.
         if (!texture) {
+            const char* why = MKGfxTextureLoadProblem();
             Logger* log = systemManager ? systemManager->logger : nullptr;
             if (log)
-                log->Log("Error : texture %s did not load from file %s", entry.key, path.c_str());
+                log->Log("Error : texture %s did not load from file %s: it %s", entry.key, path.c_str(), why);
             else
-                std::printf("Error : texture %s did not load from file %s\n", entry.key, path.c_str());
+                std::printf("Error : texture %s did not load from file %s: it %s\n", entry.key, path.c_str(), why);
         }
         textureCatalogue[entry.key] = texture;
     }
@@ -300,7 +310,8 @@ MKGfxTexture* GraphicsSystem::GetTexture(const char* key) const {
 
 void GraphicsSystem::AttachTexture(DrawComponent* draw, MKGfxTexture* texture, float pixelWidth, float pixelHeight,
                                    float r, float g, float b, float a, int columns, int rows) {
-    AttachQuad(draw, texture, texture ? texture->fileName : "", pixelWidth, pixelHeight, r, g, b, a, columns, rows);
+    AttachQuad(draw, texture, texture && texture->fileName ? texture->fileName : "", pixelWidth, pixelHeight, r, g, b,
+               a, columns, rows);
 }
 
 MKGfxTexture* GraphicsSystem::AttachMissingPicture(DrawComponent* draw, const char* key, int columns, int rows) {
@@ -357,10 +368,20 @@ void GraphicsSystem::AttachQuad(DrawComponent* draw, MKGfxTexture* texture, cons
 void GraphicsSystem::AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b, float a,
                                         int columns, int rows) {
     MKGfxTexture* texture = GetTexture(key);
-    if (!texture) return;
-    // The picture's own size, as decoded when it was loaded.
-    AttachTexture(draw, texture, static_cast<float>(texture->width), static_cast<float>(texture->height), r, g, b, a,
-                  columns, rows);
+    int width = 0, height = 0;
+    // The size the art draws the picture at, not the size of whatever file
+    // was found: a damaged, resized or missing picture changes what is seen,
+    // never a hit box, a button's size or a Vorm's length.
+    if (!IntendedPictureSize(key, &width, &height)) {
+        if (!texture) return;  // not a picture of the game
+        width = texture->width;
+        height = texture->height;
+    }
+    if (!texture) {
+        if (AttachMissingPicture(draw, key, columns, rows) && draw) draw->color = Color4{r, g, b, a};
+        return;
+    }
+    AttachTexture(draw, texture, static_cast<float>(width), static_cast<float>(height), r, g, b, a, columns, rows);
 }
 
 CameraComponent* GraphicsSystem::FindCamera() const {
@@ -529,6 +550,7 @@ void GraphicsSystem::Render() {
         DrawFrame();
     }
 
+    if (textsAtFullSize) MKGfxFinishScaled();
     MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
     DrawTexts();
 }
@@ -568,20 +590,20 @@ bool VisibleTexels(const MKGfxTexture& t, float& left, float& right, float& top,
     return true;
 }
 
-// Whether the sprite shows its picture one texel to one window pixel,
-// upright and unmirrored, with texel centres on pixel centres (to well
-// within the filter's precision).
-bool PixelAligned(const MKMtx33& w, const QuadShape& q, const MKGfxTexture& t, MKVec2 offset) {
+// Whether the sprite shows its picture one texel to one pixel of what is
+// drawn to (`pixels`: pixels per world unit), upright and unmirrored, with
+// texel centres on pixel centres (to well within the filter's precision).
+bool PixelAligned(const MKMtx33& w, const QuadShape& q, const MKGfxTexture& t, MKVec2 offset, MKVec2 pixels) {
     constexpr float kScale = 1e-4f, kPlace = 1e-3f;
     const float frameW = q.uExtent * static_cast<float>(t.width), frameH = q.vExtent * static_cast<float>(t.height);
     if (!(frameW > 0.0f) || !(frameH > 0.0f)) return false;
-    const float ax = 2.0f * q.halfWidth / frameW, ay = 2.0f * q.halfHeight / frameH;
+    const float ax = 2.0f * q.halfWidth / frameW * pixels.x, ay = 2.0f * q.halfHeight / frameH * pixels.y;
     if (std::fabs(w.m[0][0] * ax - 1.0f) > kScale || std::fabs(w.m[1][1] * ay - 1.0f) > kScale ||
         std::fabs(w.m[0][1] * ay) > kScale || std::fabs(w.m[1][0] * ax) > kScale)
         return false;
     // The picture's top-left corner on a pixel corner, the frame offset whole texels.
-    const float x = w.m[0][0] * -q.halfWidth + w.m[0][1] * q.halfHeight + w.m[0][2] - gMKWinMinX;
-    const float y = w.m[1][0] * -q.halfWidth + w.m[1][1] * q.halfHeight + w.m[1][2] - gMKWinMinY;
+    const float x = (w.m[0][0] * -q.halfWidth + w.m[0][1] * q.halfHeight + w.m[0][2] - gMKWinMinX) * pixels.x;
+    const float y = (w.m[1][0] * -q.halfWidth + w.m[1][1] * q.halfHeight + w.m[1][2] - gMKWinMinY) * pixels.y;
     const float u = offset.x * static_cast<float>(t.width), v = offset.y * static_cast<float>(t.height);
     auto whole = [](float f) { return std::fabs(f - std::round(f)) <= kPlace; };
     return whole(x) && whole(y) && whole(u) && whole(v);
@@ -597,6 +619,8 @@ void GraphicsSystem::CollectFrame() {
     const float winLeft = gMKWinMinX - 1.0f, winRight = gMKWinMaxX + 1.0f;
     const float winBottom = gMKWinMinY - 1.0f, winTop = gMKWinMaxY + 1.0f;
     const float inf = std::numeric_limits<float>::infinity();
+    MKVec2 pixels{1.0f, 1.0f};
+    MKGfxGetPixelScale(&pixels.x, &pixels.y);
     for (std::size_t n = layers.size() - 1; n >= 1; --n) {
         for (DrawComponent* draw : layers[n]) {
             if (!draw->owner || !draw->owner->active || !draw->active || !draw->transform || !draw->mesh) continue;
@@ -649,7 +673,7 @@ void GraphicsSystem::CollectFrame() {
                 sprite.trimmed = left > 0.0f || right < w || top > 0.0f || bottom < h;
             }
             const MKMtx33& w = *draw->worldMatrix;
-            sprite.pixelAligned = texture && PixelAligned(w, q, *texture, offset);
+            sprite.pixelAligned = texture && PixelAligned(w, q, *texture, offset, pixels);
             const float cx = 0.5f * (sprite.x0 + sprite.x1), cy = 0.5f * (sprite.y0 + sprite.y1);
             const float hx = 0.5f * (sprite.x1 - sprite.x0), hy = 0.5f * (sprite.y1 - sprite.y0);
             const float ex = std::fabs(w.m[0][0] * hx) + std::fabs(w.m[0][1] * hy);
@@ -725,7 +749,10 @@ void GraphicsSystem::DrawShown(const FrameSprite& sprite) {
 }
 
 void GraphicsSystem::DrawFrame() {
-    // The glow sums are looked up (and made) before anything is drawn.
+    // The glow sums are looked up (and made) before anything is drawn, with
+    // as many samples as the frame has pixels.
+    float pixelScale = 1.0f, unused = 1.0f;
+    MKGfxGetPixelScale(&pixelScale, &unused);
     for (FrameSprite& sprite : frame) {
         if (sprite.covered || sprite.dark || !sprite.bloom || !sprite.quad) continue;
         const Color4& c = sprite.draw->color;
@@ -734,7 +761,8 @@ void GraphicsSystem::DrawFrame() {
         // for the copies only below that.
         if (GlowAlpha(*sprite.bloom, *sprite.draw) <= 1.0f)
             sprite.glow = glowCache.Find(sprite.draw->texture, sprite.draw->textureOffset, *sprite.quad,
-                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour);
+                                         *sprite.draw->worldMatrix, sprite.bloom->radius, sprite.bloom->spread, colour,
+                                         pixelScale);
         if (sprite.glow) glowCache.UnitQuad();  // made (once) before the first draw
     }
 

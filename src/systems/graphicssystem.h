@@ -24,7 +24,7 @@ struct TextureCatalogueEntry {
     const char* file;
 };
 
-constexpr int kTextureCatalogueSize = 94;
+constexpr int kTextureCatalogueSize = 96;
 extern const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize];
 
 // The pixel size the art draws a catalogue picture at, in catalogue order.
@@ -62,11 +62,14 @@ public:
                        float g, float b, float a, int columns, int rows);
     // For a picture that did not load: a quad of the size the art draws the
     // catalogue picture `key` at, in a plain light stand-in picture (which it
-    // returns), so a button keeps its hit box and its text shows. An unknown
-    // key changes nothing and gives null.
+    // returns), so the sprite keeps its hit box and a button's text shows. An
+    // unknown key changes nothing and gives null.
     MKGfxTexture* AttachMissingPicture(DrawComponent* draw, const char* key, int columns, int rows);
-    // AttachTexture with the catalogue texture `key`, sized from its PNG
-    // header. An unknown key changes nothing.
+    // AttachTexture with the catalogue texture `key`, at the size the art
+    // draws it (kPictureSizes), whatever size its file had; a picture that did
+    // not load gets the stand-in of AttachMissingPicture at that size, in the
+    // colour given. A key that is neither in the catalogue nor in the table
+    // changes nothing.
     void AttachTextureByKey(DrawComponent* draw, const char* key, float r, float g, float b, float a, int columns,
                             int rows);
 
@@ -88,6 +91,11 @@ public:
     // Draws every sprite the plain way: blended, each glow as its copies,
     // nothing skipped. Slow; the normal drawing is compared with it.
     bool referenceDrawing = false;
+
+    // At a render scale below 1, print the texts at full resolution after
+    // the scaled frame is stretched over the window: sharp letters, for no
+    // cost that can be measured (they cover few pixels).
+    bool textsAtFullSize = true;
 
     // What the last render pass did with the sprites it was given.
     struct FrameCounts {
@@ -112,7 +120,7 @@ public:
     std::map<std::string, MKGfxTexture*> textureCatalogue;  // owned textures; null for a failed load
     std::map<std::string, MKGfxVertexList*> meshCache;      // owned quads by texture file name
     unsigned textFont = 0;
-    MKGfxTexture* missingPicture = nullptr;           // owned stand-in for buttons whose picture did not load
+    MKGfxTexture* missingPicture = nullptr;           // owned stand-in for pictures that did not load
     std::vector<std::vector<DrawComponent*>> layers;  // layers[n]: draw components of layer n
 
 private:

@@ -1,7 +1,9 @@
 #pragma once
 // The battle strip at the top of the screen: per player a growth bar, a
 // skill-charge bar and up to three life icons over a frame picture, all
-// refreshed every battle step from the Vorm heads.
+// refreshed every battle step from the Vorm heads. The bars run in dark
+// tracks, so the city does not show through their empty part. When the strip
+// sees a life go, it gives the end-of-round and win screens their lines.
 
 #include "ecs/basesystem.h"
 
@@ -14,4 +16,7 @@ public:
 
     // A full bar is half the 1920-pixel window wide.
     static constexpr float kFullBarWidth = 960.0f;
+
+    // Each player's lives at the last battle step (-1 before the first).
+    int livesSeen[2] = {-1, -1};
 };

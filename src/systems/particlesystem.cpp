@@ -321,7 +321,7 @@ void ParticleSystem::EmitParticle(ParticleSpawnerComponent* spawner) {
             frame = static_cast<int>(MKRandFloat() * static_cast<float>(spawner->startFrameRange)) %
                     spawner->startFrameRange;
         AnimationClip clip{};
-        clip.textureKey = texture ? texture->fileName : "";
+        clip.textureKey = texture && texture->fileName ? texture->fileName : "";
         clip.columns = spawner->frameColumns;
         clip.rows = spawner->frameRows;
         clip.startFrame = frame;

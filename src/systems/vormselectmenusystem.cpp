@@ -12,6 +12,7 @@
 #include "mk.h"
 #include "systems/canvasuisystem.h"
 #include "systems/vormsystem.h"
+#include "systems/winscreensystem.h"
 
 namespace {
 
@@ -38,7 +39,14 @@ const ScreenElement kVormSelect[] = {
     // Who drives each side, under its arrows.
     {Button, "P1Control", "UIBack", {0.175f, 0.78f}, "Player", P1Controller},
     {Button, "P2Control", "UIBack", {0.825f, 0.78f}, "Player", P2Controller},
+    // Each side's Vorm type and skill, above its arrows.
+    {BasicSprite, "P1TypePlate", "TypePlate", {0.175f, 0.4f}},
+    {TextLabel, "P1TypeText", "", {0.175f, 0.3954f}},
+    {BasicSprite, "P2TypePlate", "TypePlate", {0.825f, 0.4f}},
+    {TextLabel, "P2TypeText", "", {0.825f, 0.3954f}},
 };
+
+const char* const kTypeLabels[2] = {"P1TypeText", "P2TypeText"};
 
 }  // namespace
 
@@ -46,6 +54,30 @@ void VormSelectMenuSystem::Initialize() {
     // A new game: both sides are played from the keyboard until a toggle says otherwise.
     ResetControls();
     BuildScreen(*this, "Vorm Select UI", kVormSelect);
+}
+
+const char* VormSelectMenuSystem::TypeLine(int vormType) {
+    switch (static_cast<VormType>(vormType)) {
+        case VormType::Speed: return "Speed: a burst of speed";
+        case VormType::Shoot: return "Shoot: fires a moon";
+        case VormType::Flip: return "Flip: swaps head and tail";
+    }
+    return "";
+}
+
+void VormSelectMenuSystem::Update(float) {
+    if (!componentManager || !entityManager) return;
+    // Player 1 is the first head in its list, player 2 the one after it.
+    auto* head = componentManager->Head<VormHeadComponent>();
+    for (int player = 0; player < 2; ++player) {
+        const int type = head ? static_cast<int>(head->vormType) : -1;
+        if (type != shownType[player]) {
+            shownType[player] = type;
+            SetElementText(entityManager->FindEntity(EntityKind::CanvasTextLabel, kTypeLabels[player]), TypeLine(type),
+                           SideColor(player));
+        }
+        if (head) head = static_cast<VormHeadComponent*>(head->next);
+    }
 }
 
 void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) {
@@ -62,14 +94,10 @@ void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) 
     if (!systems || !systems->entityManager) return;
     BaseEntity* button = systems->entityManager->FindEntity(EntityKind::CanvasButton, kControllerButtons[player]);
     if (!button) return;
-    // The label follows the choice, centred on the button as the canvas places texts.
+    // The label follows the choice, centred on the button, in its colour.
     const std::string text = ControllerLabel(player);
-    auto* element = button->GetComponent<CanvasElementComponent>();
-    element->SetText(text.c_str());
-    const float x = element->screenX - (static_cast<float>(text.size()) + 1.0f) * CanvasUISystem::kTextCharWidth;
-    const float y = (gMKWinMaxY - gMKWinMinY) - element->screenY - CanvasUISystem::kTextRaise;
-    auto* label = button->GetComponent<TextRendererComponent>();
-    label->SetText(x, y, text.c_str(), label->color.r, label->color.g, label->color.b, label->color.a);
+    const auto* label = button->GetComponent<TextRendererComponent>();
+    SetElementText(button, text.c_str(), label ? label->color : Color4{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void VormSelectMenuSystem::CycleVormType(SystemManager* systems, int player, int steps) {

@@ -3,7 +3,7 @@
 // with the arrows beside their Vorm, and a toggle under the arrows chooses
 // who drives that side: "Player", or the computer at a level ("Computer:
 // Easy", "Computer: Normal", "Computer: Hard"); Confirm goes on to the help
-// screen.
+// screen. Above each side's arrows a plate names its Vorm type and skill.
 
 #include "ecs/basesystem.h"
 
@@ -14,6 +14,11 @@ public:
     // Builds "Vorm Select UI" (no background: the arena shows through) and
     // starts both sides as Player.
     void Initialize() override;
+    // Each side's type line follows its Vorm's type. dt is unused.
+    void Update(float dt) override;
+
+    // The line for a Vorm type: its name and its skill ("" for no type).
+    static const char* TypeLine(int vormType);
 
     // Moves `player`'s Vorm `steps` types on (1 next, 2 previous, modulo the
     // three types) through the system named "Vorm". A head of an unknown type
@@ -23,4 +28,7 @@ public:
     // -> Computer: Normal -> Computer: Hard -> Player (for the rest of the
     // run), and shows it on its button ("P1Control", "P2Control").
     static void ToggleController(SystemManager* systems, int player);
+
+    // The type each side's line shows (-1: none yet).
+    int shownType[2] = {-1, -1};
 };

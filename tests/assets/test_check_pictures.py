@@ -117,8 +117,8 @@ const PictureSize kPictureSizes[kTextureCatalogueSize] = {
                 self.read(text)
 
     def test_the_game_source_gives_the_whole_catalogue(self):
-        # 90 pictures of the game and the 4 gamepad prompts.
-        self.assertEqual(len(check_pictures.CATALOGUE), 94)
+        # 90 pictures of the game, the 4 gamepad prompts and the 2 caption plates.
+        self.assertEqual(len(check_pictures.CATALOGUE), 96)
         self.assertIn("UI/PadSkillP2-Tutorial.png", check_pictures.CATALOGUE)
 
 

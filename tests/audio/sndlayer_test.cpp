@@ -223,6 +223,115 @@ TEST_F(MixerTest, AMissingFileIsNamedOnceAndStaysSilent) {
     EXPECT_FALSE(Reaches(channel));
 }
 
+// A WAV file: a PCM header of `channels` x `bits` at `rate` whose data chunk
+// claims `claimed` bytes, followed by `present` bytes of sound.
+std::string WriteWave(const std::string& name, std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
+                      std::uint32_t claimed, std::uint32_t present) {
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+    auto u32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint16_t block = static_cast<std::uint16_t>(channels * bits / 8);
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    u32(out, claimed > 0xFFFFFFFFu - 36 ? 0xFFFFFFFFu : 36 + claimed);
+    out.write("WAVEfmt ", 8);
+    u32(out, 16);
+    u16(out, 1);
+    u16(out, channels);
+    u32(out, rate);
+    u32(out, rate * block);
+    u16(out, block);
+    u16(out, bits);
+    out.write("data", 4);
+    u32(out, claimed);
+    const std::vector<char> sound(present, 0x10);
+    out.write(sound.data(), static_cast<std::streamsize>(sound.size()));
+    return path;
+}
+
+// A sound cut short, or whose header promises 4 GB, plays the part there is
+// with one line that says so; a sound longer than a sound may last (here a
+// header whose low rate would stretch 200 bytes to 200 s at the mixer's
+// rate) is refused with one line before it is decoded.
+TEST_F(MixerTest, DamagedWavesAreNamedAndMendedOrRefused) {
+    Open(2);
+    const struct {
+        const char* what;
+        std::string path;
+        bool loads;
+        const char* line;  // in the one line on standard error; "" for none
+    } cases[] = {
+        {"whole", WriteWave("whole.wav", 1, 16, 22050, 4410, 4410), true, ""},
+        {"cut short", WriteWave("cut.wav", 1, 16, 22050, 44100, 4410), true,
+         "is cut short: its header promises 43 KB of sound, the file holds 4 KB; the part there is plays"},
+        {"4 GB promised", WriteWave("huge.wav", 2, 16, 44100, 0xFFFFFFF0u, 8820), true,
+         "its header promises 4.0 GB of sound"},
+        {"too long", WriteWave("slow.wav", 1, 8, 1, 200, 200), false,
+         "lasts 200 s, longer than a sound may last (120 s); that sound stays silent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        SndSound* sound = nullptr;
+        EXPECT_EQ(SndSystemCreateSound(system, c.path.c_str(), &sound), c.loads);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (*c.line) {
+            EXPECT_NE(err.find(c.line), std::string::npos) << err;
+            EXPECT_NE(err.find(c.path), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        if (c.loads) {
+            EXPECT_TRUE(Reaches(Play(sound)));
+        }
+        std::remove(c.path.c_str());
+    }
+}
+
+// `frames` MPEG-2 layer III frames of 8 kbit/s at 16 kHz (36 bytes and 36 ms
+// each, their sound all zero) behind an ID3 tag whose bytes look like frames.
+std::string WriteMp3(const std::string& name, int frames) {
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+    std::ofstream out(path, std::ios::binary);
+    const unsigned char tag[10] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 100};
+    out.write(reinterpret_cast<const char*>(tag), sizeof tag);
+    for (int i = 0; i < 25; ++i) out.write("\xFF\xF3\x18\xC4", 4);  // skipped with the tag
+    std::string frame(36, '\0');
+    frame[0] = '\xFF', frame[1] = '\xF3', frame[2] = '\x18', frame[3] = '\xC4';
+    for (int i = 0; i < frames; ++i) out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
+    return path;
+}
+
+// Only WAV and MP3 are played. An MP3's length is counted frame by frame as
+// a decoder reads it (its tag and header are no help: a low bit rate packs
+// minutes into a small file, and every minute decodes to 10 MB), and one past
+// the limit is refused before it is decoded.
+TEST(SoundCheck, AnMp3IsTimedByItsFramesAndOtherKindsAreRefused) {
+    const std::string ogg = ::testing::TempDir() + std::to_string(getpid()) + "_sound.ogg";
+    std::ofstream(ogg, std::ios::binary) << "OggS" << std::string(60, '\0');
+    const struct {
+        const char* what;
+        std::string path;
+        double seconds;  // -1: not timed
+        const char* problem;
+    } cases[] = {
+        {"10 s of MP3", WriteMp3("short.mp3", 278), 10.008, ""},
+        {"200 s of MP3 in 200 KB", WriteMp3("long.mp3", 5556), 200.016,
+         "lasts 200 s, longer than a sound may last (120 s)"},
+        {"Ogg", ogg, -1, "is not a WAV or MP3 sound"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes;
+        SndFileCheck check;
+        EXPECT_EQ(SndReadSoundFile(c.path.c_str(), &bytes, &check), !*c.problem);
+        EXPECT_EQ(check.problem, c.problem);
+        EXPECT_NEAR(check.seconds, c.seconds, 0.001);
+        std::remove(c.path.c_str());
+    }
+}
+
 // The game's own sounds, when the rendered resources are next to the tests.
 TEST_F(MixerTest, TheGameSoundsLoadIncludingTheMp3Music) {
     std::FILE* probe = std::fopen("../Resources/Sounds/MainMenu-Loop.mp3", "rb");

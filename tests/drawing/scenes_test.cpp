@@ -37,7 +37,8 @@ protected:
 
     // Draws the current frame both ways (saving both pictures) and checks
     // the normal one against the reference.
-    void Check(const std::string& scene) {
+    // `copiesAllowed`: glows with no sum to use may be drawn as their copies.
+    void Check(const std::string& scene, bool copiesAllowed = false) {
         SCOPED_TRACE(scene);
         std::vector<unsigned char> pictures[2];
         const char* const ways[2] = {"reference", "normal"};
@@ -58,7 +59,9 @@ protected:
                     d.differing * 100.0, kNoise, d.beyond * 100.0);
         EXPECT_LE(d.largest, graphics->lastFrame.glowSums ? kLargest : 1);
         EXPECT_LE(d.beyond, kNoisyShare);
-        EXPECT_EQ(graphics->lastFrame.glowCopies, 0);
+        if (!copiesAllowed) {
+            EXPECT_EQ(graphics->lastFrame.glowCopies, 0);
+        }
     }
 
     GraphicsSystem* graphics = nullptr;
@@ -76,6 +79,16 @@ TEST_F(Scenes, NormalDrawingMatchesTheReferenceWithinTolerance) {
         game,
         [&](const char* scene) {
             Check(scene);
+            if (std::string(scene) == "battle_glow") {
+                // A few frames on, the Vorms have turned: with no time to
+                // make sums, glows borrow the sum of the nearest rotation
+                // and scale, within the same tolerance.
+                game.Step(6);
+                graphics->glowCache.buildBudgetMs = -1.0;
+                Check("battle_glow_borrowed", true);
+                EXPECT_GT(graphics->glowCache.borrowedThisFrame, 0);
+                graphics->glowCache.buildBudgetMs = 1e9;
+            }
             if (std::string(scene) == "explosion") {
                 CameraComponent* camera = game.game->entityManager->componentManager->Head<CameraComponent>();
                 ASSERT_NE(camera, nullptr);

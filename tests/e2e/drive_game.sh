@@ -3,12 +3,21 @@
 # `pid` to the game's process and read `window` after wait_for_window.
 
 GAME_TITLE="V.O.R.M.S."
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # wait_for_window OUTPUT_FILE: waits up to 30 s for the game's window and
-# sets `window`; on failure shows the game's output and stops it.
+# sets `window`; on failure shows the game's output and stops it. A search
+# can fail on its own while another program's windows are going away (an
+# earlier run of the game that has just quit): it is tried again until the
+# 30 s are over or the game has ended.
 wait_for_window() {
-  if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${GAME_TITLE//./\\.}\$" 2>/dev/null | head -n 1) \
-      || [ -z "$window" ]; then
+  local deadline=$((SECONDS + 30))
+  window=""
+  while [ -z "$window" ] && [ $SECONDS -lt $deadline ] && running; do
+    window=$(timeout 5 xdotool search --sync --onlyvisible --name "^${GAME_TITLE//./\\.}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] || sleep 0.2
+  done
+  if [ -z "$window" ]; then
     echo "FAIL: no window titled $GAME_TITLE within 30 s"; cat "$1"
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     return 1
@@ -21,6 +30,27 @@ running() { kill -0 "$pid" 2>/dev/null; }
 # click X Y: rest on the spot (the mouse collider follows a frame late),
 # press, hold long enough for a slow frame to see it, let go.
 click() { xdotool mousemove "$1" "$2" sleep 1 mousedown 1 sleep 1 mouseup 1 sleep 0.5; }
+
+# wait_for_hover RESOURCES X Y LIMIT: rests the pointer on the plate button
+# centred at (X, Y) until it shows its hover look (the screen is up, its
+# wipe is over and it takes the mouse), for up to LIMIT seconds.
+wait_for_hover() {
+  local started=$SECONDS look=""
+  xdotool mousemove "$2" "$3"
+  while running && [ $((SECONDS - started)) -lt "$4" ]; do
+    look=$(python3 "$E2E_DIR/button_look.py" "$1" "$2" "$3") || return 1
+    [ "$look" = hover ] && return 0
+    sleep 0.3
+  done
+  echo "FAIL: the button at $2,$3 never showed its hover look (last seen: ${look:-nothing})"
+  return 1
+}
+
+# quick_click X Y: moves there and clicks at once, in one xdotool command:
+# a press of a few milliseconds, as touchpad taps, remote desktops and
+# accessibility tools make them; the move, the press and the release
+# usually reach the game within one frame.
+quick_click() { xdotool mousemove "$1" "$2" click 1; }
 
 # quit_through_menu LIMIT [SHOOT]: a click on the second splash logo skips to
 # the main menu (the splash also ends by itself), Quit opens the dialog and

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The real game binary under its own Xvfb, driven by real X input events:
-#   1. splash -> main menu -> Quit -> Yes, clicked with xdotool: the program
-#      must end with status 0 within the time limit;
+#   1. splash -> main menu -> Quit -> Yes, each clicked once with xdotool as
+#      synthetic input clicks: the pointer moved from another button and a
+#      press of a few milliseconds in one command, no retry. Before each click
+#      the pointer rests on another button of the screen until it shows its
+#      hover look (the screen is up and takes the mouse). The program must end
+#      with status 0 within the time limit;
 #   2. the window closed as a window manager closes it (WM_DELETE_WINDOW),
 #      with no sound device at all: the program must end with status 0 too.
 # An X screenshot of the main menu and of the dialog is kept for the record
@@ -40,12 +44,19 @@ if [ "${1:-}" = "--inner" ]; then
 
   failed=0
 
-  # 1. Menus: splash, main menu, Quit, Yes, clicked until the game has gone.
-  # Screens are saved after each click of the first rounds.
+  # 1. Menus: splash, main menu, Quit, Yes, one quick click each, the first
+  # click on each screen, landing away from where the pointer rested.
   if start_game; then
     shoot real_00_start
-    quit_through_menu $limit shoot
-    finish "splash, main menu, Quit, Yes" 30 "$work/out.txt" || failed=1
+    if wait_for_hover "$resources" 1584 419 $limit; then  # Play: the main menu is up
+      shoot real_01_main_menu
+      quick_click 1584 783                                 # Quit
+      if wait_for_hover "$resources" 1344 648 60; then     # No: the dialog is up
+        shoot real_02_dialog
+        quick_click 576 648                                # Yes
+      fi
+    fi
+    finish "splash, main menu, Quit, Yes, one quick click each" 30 "$work/out.txt" || failed=1
   else
     failed=1
   fi

@@ -1,11 +1,14 @@
-// The log, the allocation registry and ReadPngSize.
+// The log and the allocation registry.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,9 +16,9 @@
 #include <vector>
 
 #include "ecs/ecsystem.h"
-#include "ecs/pngsize.h"
 #include "ecs/logger.h"
 #include "ecs/trackedalloc.h"
+#include "mklog.h"
 
 namespace {
 
@@ -81,6 +84,7 @@ TEST(Log, WritesToStdoutAndTruncatedFile) {
 
     const std::string file = ReadFile(path);
     EXPECT_EQ(out, file);
+    ASSERT_FALSE(file.empty());
     ASSERT_EQ(file.front(), '[');
     EXPECT_NE(file.find("] : Error 2002 : System Unknown\n"), std::string::npos);
     EXPECT_EQ(file.find("stale"), std::string::npos);
@@ -106,6 +110,70 @@ TEST(Log, UnopenableFileIsReportedAndLoggingGoesOn) {
         EXPECT_EQ(out.rfind("ERROR : LOG FILE DID NOT OPEN\n[", 0), 0u) << out;
         EXPECT_NE(out.find("] : still here\n"), std::string::npos) << out;
     }
+}
+
+// Each line is in the file when Log returns, so a game killed a moment later
+// leaves it behind; the kit's own lines (a sound or picture that did not
+// load, the window icon) reach the file too, those written before the log
+// opened included, and stop reaching it when it closes.
+TEST(Log, LinesReachTheFileAtOnceKitLinesIncluded) {
+    const std::string path = ::testing::TempDir() + "vorms_log_flush_" + std::to_string(getpid()) + ".txt";
+    ::testing::internal::CaptureStderr();
+    MKLog(MK_LOG_WARNING, "Window icon: %s is missing; the window has no icon", "icon.png");
+    ::testing::internal::CaptureStdout();
+    Logger log(path.c_str());
+    log.Log("Round %d", 1);
+    std::string file = ReadFile(path);  // still open
+    EXPECT_NE(file.find("] : warning: Window icon: icon.png is missing"), std::string::npos) << file;
+    EXPECT_NE(file.find("] : Round 1\n"), std::string::npos) << file;
+
+    MKLog(MK_LOG_WARNING, "Sound: \"%s\" is cut short", "hit.wav");
+    file = ReadFile(path);
+    EXPECT_NE(file.find("] : warning: Sound: \"hit.wav\" is cut short\n"), std::string::npos) << file;
+    log.Close();
+    MKLog(MK_LOG_INFO, "after the log closed");
+    ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("warning: Sound: \"hit.wav\" is cut short\n"), std::string::npos);  // and standard error
+    EXPECT_EQ(ReadFile(path).find("after the log closed"), std::string::npos);
+    std::remove(path.c_str());
+}
+
+// A log.txt that is a named pipe (with or without a reader), a folder or a
+// device is a log that did not open: never waited on, never written, and the
+// fallback file takes the lines when there is one.
+TEST(Log, ALogThatIsNotARegularFileIsOneThatDidNotOpen) {
+    const std::string dir = ::testing::TempDir() + "vorms_odd_log_" + std::to_string(getpid()) + "/";
+    mkdir(dir.c_str(), 0700);
+    ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir + "read pipe").c_str(), 0600), 0);
+    const int reader = open((dir + "read pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    mkdir((dir + "folder").c_str(), 0700);
+    for (const std::string name : {"pipe", "read pipe", "folder", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        const std::string path = name[0] == '/' ? name : dir + name;
+        for (bool fallback : {false, true}) {
+            const std::string other = dir + "state/vorms/log.txt";
+            std::remove(other.c_str());
+            ::testing::internal::CaptureStdout();
+            {
+                Logger log(path.c_str(), fallback ? other.c_str() : nullptr);
+                EXPECT_EQ(log.fileOpen, fallback);
+                log.Log("after %s", "start");
+            }
+            const std::string out = ::testing::internal::GetCapturedStdout();
+            EXPECT_NE(out.find("not a file"), std::string::npos) << out;
+            EXPECT_EQ(out.find("LOG FILE DID NOT OPEN") == std::string::npos, fallback) << out;
+            if (fallback) {
+                EXPECT_NE(ReadFile(other).find("] : after start\n"), std::string::npos);
+            }
+        }
+    }
+    char buffer[16];
+    EXPECT_LE(read(reader, buffer, sizeof buffer), 0);  // nothing was written into the pipe
+    close(reader);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(TrackedAllocation, BlocksAreRegisteredWithTheirSiteUntilReleased) {
@@ -162,48 +230,6 @@ TEST(TrackedAllocation, ExhaustedHeapGivesNull) {
     EXPECT_EQ(TRACKED_NEW(Huge), nullptr);
     EXPECT_EQ(TrackedBlockCount(), before);
 #endif
-}
-
-// The first 24 bytes of a PNG: signature, IHDR length and type, width, height.
-std::string PngHeader(std::uint32_t width, std::uint32_t height) {
-    std::string h = "\x89PNG\r\n\x1a\n";
-    h += std::string("\0\0\0\x0dIHDR", 8);
-    for (std::uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) h += static_cast<char>((v >> shift) & 0xFF);
-    return h;
-}
-
-TEST(PngSize, ReadsTheHeaderAndLeavesOutputsAloneOtherwise) {
-    struct Row {
-        const char* name;
-        std::string content;  // "" with missing = true: no file at all
-        bool missing;
-        int width;
-        int height;
-    };
-    const std::string full = PngHeader(300, 70000) + std::string(40, '\0');
-    const Row rows[] = {
-        {"real header", full, false, 300, 70000},
-        {"header only", full.substr(0, 24), false, 300, 70000},
-        {"short file", full.substr(0, 20), false, -1, -1},
-        {"empty file", "", false, -1, -1},
-        {"not a png", "GIF89a" + full.substr(6), false, -1, -1},
-        {"no header chunk first", full.substr(0, 12) + "IHdR" + full.substr(16), false, -1, -1},
-        {"height past 2^31 - 1", PngHeader(300, 0x80000000u), false, -1, -1},
-        {"width 0", PngHeader(0, 70), false, -1, -1},
-        {"largest size", PngHeader(0x7FFFFFFFu, 1), false, 0x7FFFFFFF, 1},
-        {"missing", "", true, -1, -1},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string path = ::testing::TempDir() + "vorms_png_" + std::to_string(&row - rows) + ".png";
-        std::remove(path.c_str());
-        if (!row.missing) std::ofstream(path, std::ios::binary) << row.content;
-        int width = -1, height = -1;
-        ReadPngSize(path.c_str(), &width, &height);
-        EXPECT_EQ(width, row.width);
-        EXPECT_EQ(height, row.height);
-    }
 }
 
 }  // namespace

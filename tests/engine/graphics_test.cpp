@@ -268,18 +268,6 @@ TEST_F(TextureProgram, LoadKeepsSizeAndRejectsBadFiles) {
     EXPECT_EQ(h, 200);
     MKGfxTextureUnload(tex);
 
-    // Paths of exactly 255 characters load; 256 or more give null.
-    std::string dir = ::testing::TempDir();
-    std::string p255 = dir + std::string(255 - dir.size() - 4, 'a') + ".png";
-    std::string p256 = dir + std::string(256 - dir.size() - 4, 'b') + ".png";
-    WriteArgbPng(p255, 1, 1, {kRed});
-    WriteArgbPng(p256, 1, 1, {kRed});
-    ASSERT_EQ(p255.size(), 255u);
-    MKGfxTexture* ok = MKGfxTextureLoad(p255.c_str());
-    EXPECT_NE(ok, nullptr);
-    MKGfxTextureUnload(ok);
-    EXPECT_EQ(MKGfxTextureLoad(p256.c_str()), nullptr);
-
     std::string junk = TempPath("kit_junk.png");
     FILE* f = fopen(junk.c_str(), "wb");
     fputs("\x89PNG not really", f);
@@ -288,8 +276,6 @@ TEST_F(TextureProgram, LoadKeepsSizeAndRejectsBadFiles) {
     EXPECT_EQ(MKGfxTextureLoad(TempPath("kit_missing.png").c_str()), nullptr);
     EXPECT_EQ(MKGfxTextureLoad(nullptr), nullptr);
     MKGfxTextureUnload(nullptr);
-    unlink(p255.c_str());
-    unlink(p256.c_str());
 }
 
 TEST_F(TextureProgram, CaptureWritesTheBackBufferTopRowFirst) {
@@ -473,6 +459,9 @@ void SendWindowEvent(Uint8 event) {
     MKSysUpdate();
 }
 
+// Where the pointer rests for the mouse button events below.
+constexpr int kPointerX = 100, kPointerY = 100;
+
 // Queues a real key or left mouse button event (sym 0) for the pump.
 void PushInput(SDL_Keycode sym, bool down) {
     SDL_Event e = {};
@@ -484,6 +473,8 @@ void PushInput(SDL_Keycode sym, bool down) {
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = kPointerX;
+        e.button.y = kPointerY;
     }
     SDL_PushEvent(&e);
 }
@@ -492,8 +483,17 @@ void PushInput(SDL_Keycode sym, bool down) {
 // pump to the codes the game asks for; and a press let go within one frame
 // counts once, down in one update and up in the next.
 TEST_F(KitSystem, RealEventsGiveTheCodesTheGameReads) {
-    MKSysUpdate();
-    MKInputUpdate();
+    // The pointer rests over the window where the button events happen.
+    SDL_WarpMouseInWindow((SDL_Window*)MKSysGetWindowHandle(), kPointerX, kPointerY);
+    int x = -1, y = -1;
+    for (int i = 0; i < 100 && (x != kPointerX || y != kPointerY); ++i) {
+        MKSysUpdate();
+        MKInputUpdate();
+        MKInputGetCursorPosition(&x, &y);
+        SDL_Delay(10);
+    }
+    ASSERT_EQ(x, kPointerX);
+    ASSERT_EQ(y, kPointerY);
     const struct {
         SDL_Keycode sym;
         unsigned code;

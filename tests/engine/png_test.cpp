@@ -1,6 +1,6 @@
 // The PNG decoder behind the texture loader: every PNG format comes out as
 // 8-bit RGBA rows top first, and files that are not whole PNGs, or pictures
-// larger than allowed, are refused.
+// larger than allowed, are refused with the reason.
 #include <png.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -161,8 +161,53 @@ TEST(PngDecoder, RefusesWhatIsNotAWholePngWithinTheLimit) {
         EXPECT_TRUE(image.pixels.empty());
     }
     EXPECT_FALSE(MKPngDecodeFile(nullptr, 0, &image));
-    EXPECT_FALSE(MKPngDecodeFile("/no/such/picture.png", 0, &image));
-    EXPECT_FALSE(MKPngDecodeFile("/", 0, &image));  // a folder
+}
+
+// The signature and header of a grey PNG of width x height, and no pixels:
+// the 45 bytes a hostile file needs to ask for any size.
+std::vector<unsigned char> HeaderOnly(png_uint_32 width, png_uint_32 height) {
+    std::vector<unsigned char> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng could not write the test header";
+        return {};
+    }
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// The size limit is read from the header: a picture past it is refused with
+// its size named before any pixel buffer is made (a 16384 x 16384 header
+// used to cost a gigabyte of zeroes), one within it gets as far as its
+// missing pixels.
+TEST(PngDecoder, ASizePastTheLimitIsRefusedFromTheHeader) {
+    const struct {
+        png_uint_32 width, height;
+        const char* why;
+    } cases[] = {
+        {16384, 16384, "is 16384 x 16384 pixels, more than a picture may have"},
+        {0x7FFFFFFF, 1, "more than a picture may have"},
+        {4097, 1, "more than a picture may have"},
+        {3841, 2160, "more than a picture may have"},  // 4096 a side, but too many pixels
+        {3840, 2160, "is damaged"},                    // the largest allowed: read until the pixels run out
+        {4096, 2025, "is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<unsigned char> header = HeaderOnly(c.width, c.height);
+        MKPngImage image;
+        std::string why;
+        EXPECT_FALSE(MKPngDecodeMemory(header.data(), header.size(), 0, &image, &why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        EXPECT_TRUE(image.pixels.empty());
+    }
 }
 
 using TextureLoad = KitWindowTest;

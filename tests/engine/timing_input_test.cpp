@@ -74,12 +74,45 @@ TEST_F(FrameClock, TimeAdvancesWithVirtualFrames) {
     EXPECT_NEAR(after - before, 0.25, 1e-9);
 }
 
-TEST(RealClock, BusyWaitHoldsTheMinimumFrameTime) {
-    MKFrameRateControllerInit(100);
-    MKFrameRateControllerStart();
-    MKFrameRateControllerEnd();
-    EXPECT_GE(MKFrameRateControllerGetFrameTime(), 0.01);
-    EXPECT_LT(MKFrameRateControllerGetFrameTime(), 0.5);
+TEST_F(FrameClock, TheTestClockNeverSleeps) {
+    MKFrameRateControllerInit(60);
+    for (double length : {0.001, 0.05}) {
+        RunFrame(length);
+        EXPECT_EQ(MKFrameRateControllerGetLastSleep(), 0.0);
+    }
+}
+
+// On the real counter the wait sleeps through most of a short frame and
+// spins only its last part; no frame ends before the minimum frame time,
+// and a frame already longer than that does not wait at all.
+TEST(RealClock, TheWaitSleepsAndNeverEndsEarly) {
+    const struct {
+        uint32_t rate;
+        double work;  // seconds spent in the frame before its end
+        bool sleeps;
+    } cases[] = {{60, 0.0, true}, {60, 0.004, true}, {200, 0.008, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " fps, " << c.work << " s of work");
+        MKFrameRateControllerInit(c.rate);
+        int slept = 0;
+        for (int frame = 0; frame < 20; ++frame) {
+            MKFrameRateControllerStart();
+            const double until = PlatGetRealSeconds() + c.work;
+            while (PlatGetRealSeconds() < until) {}
+            MKFrameRateControllerEnd();
+            EXPECT_GE(MKFrameRateControllerGetFrameTime(), 1.0 / c.rate);
+            EXPECT_GE(MKFrameRateControllerGetFrameTime(), c.work);
+            // Asleep for no longer than the frame lasted.
+            EXPECT_LE(MKFrameRateControllerGetLastSleep(), MKFrameRateControllerGetFrameTime());
+            slept += MKFrameRateControllerGetLastSleep() > 0.0;
+        }
+        // A loaded machine may hold the thread up past the point where a
+        // frame would sleep, but not in every frame (a busy wait never sleeps).
+        if (c.sleeps)
+            EXPECT_GE(slept, 1);
+        else
+            EXPECT_EQ(slept, 0);
+    }
 }
 
 class ScriptedInput : public ::testing::Test {

@@ -7,7 +7,8 @@
 #      and each names files that were installed;
 #   2. every hicolor icon has the size of its folder; the scalable one is SVG
 #      (check_install.py);
-#   3. the installed game, started from a read-only working folder with no
+#   3. the installed game (under a prefix of over 300 characters), started
+#      from a read-only working folder with no
 #      Resources near it, shows its window with the icon, reaches the main
 #      menu, quits through Quit and Yes with status 0, and writes its log in
 #      $XDG_STATE_HOME/vorms/ since the working folder cannot take it.
@@ -60,7 +61,10 @@ done
 tmp="$(mktemp -d)"
 trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 chmod 755 "$tmp"
+# A prefix of over 300 characters: no path in the game has a fixed length
+# (pictures once stopped loading past 255).
 prefix="$tmp/prefix"
+while [ ${#prefix} -le 300 ]; do prefix="$prefix/a-rather-long-install-folder"; done
 failed=0
 
 # ---- 1. install and validate ------------------------------------------------

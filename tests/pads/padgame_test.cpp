@@ -88,7 +88,7 @@ protected:
     ControlInputs Inputs(int player) const { return ReadControls(*Head(player)); }
 
     std::string Focused() const {
-        const BaseEntity* button = input->padFocus.Focused();
+        const BaseEntity* button = input->menuFocus.Focused();
         return button ? button->name : "";
     }
     // The button shows its hover picture (and not its idle one).

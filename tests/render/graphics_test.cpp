@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ecs/ecsystem.h"
-#include "ecs/pngsize.h"
+#include "mkpng.h"
 #include "mk.h"
 #include "render_world.h"
 #include "systems/graphicssystem.h"
@@ -296,20 +296,29 @@ TEST_F(Catalogue, MissingFilesAreReportedOnceAndLeaveNullTextures) {
     EXPECT_NE(graphics->textFont, 0u);
 }
 
-TEST_F(Catalogue, AttachByKeySizesFromTheFileAndIgnoresUnknownKeys) {
+// Sprites take the size the art draws their picture at, whatever the file:
+// Trail.png here is 16 x 8 where the art draws it 16 x 16, and the missing
+// Rocks sheet (96 x 168) gets the plain stand-in at its own size.
+TEST_F(Catalogue, AttachByKeySizesFromTheTableAndIgnoresUnknownKeys) {
     const struct {
         const char* key;
-        bool attached;
+        bool attached, standIn;
         float scale;
-    } cases[] = {{"Trail", true, 16.0f}, {"Rocks", false, 1.0f}, {"NoSuchKey", false, 1.0f}};
+        MKVec2 meshScale;
+    } cases[] = {{"Trail", true, false, 16.0f, {1.0f, 1.0f}},
+                 {"Rocks", true, true, 168.0f, {96.0f / 168.0f, 1.0f}},
+                 {"NoSuchKey", false, false, 1.0f, {0.0f, 0.0f}}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
         auto* draw = world->New(EntityKind::Background)->GetComponent<DrawComponent>();
-        graphics->AttachTextureByKey(draw, c.key, 1, 1, 1, 1, 1, 1);
-        EXPECT_EQ(draw->mesh != nullptr, c.attached) << c.key;
-        EXPECT_FLOAT_EQ(draw->transform->scale.x, c.scale) << c.key;
-        if (c.attached) {
-            EXPECT_FLOAT_EQ(draw->meshScale.y, 0.5f) << c.key;
-        }
+        graphics->AttachTextureByKey(draw, c.key, 1, 1, 1, 0.5f, 1, 1);
+        EXPECT_EQ(draw->mesh != nullptr, c.attached);
+        EXPECT_FLOAT_EQ(draw->transform->scale.x, c.scale);
+        if (!c.attached) continue;
+        EXPECT_FLOAT_EQ(draw->meshScale.x, c.meshScale.x);
+        EXPECT_FLOAT_EQ(draw->meshScale.y, c.meshScale.y);
+        EXPECT_EQ(draw->texture == graphics->missingPicture, c.standIn);
+        EXPECT_FLOAT_EQ(draw->color.a, 0.5f);  // the colour asked for, stand-in or not
     }
     // A sprite given a texture that did not load is still drawn, without a picture.
     auto* blank = world->New(EntityKind::Background)->GetComponent<DrawComponent>();
@@ -352,10 +361,10 @@ TEST(PictureSizes, MatchTheRenderedPictures) {
     for (int i = 0; i < kTextureCatalogueSize; ++i) {
         SCOPED_TRACE(kTextureCatalogue[i].file);
         EXPECT_STREQ(kPictureSizes[i].key, kTextureCatalogue[i].key);
-        int width = -1, height = -1;
-        ReadPngSize((std::string("../Resources/") + kTextureCatalogue[i].file).c_str(), &width, &height);
-        EXPECT_EQ(width, kPictureSizes[i].width);
-        EXPECT_EQ(height, kPictureSizes[i].height);
+        MKPngImage image;
+        EXPECT_TRUE(MKPngDecodeFile((std::string("../Resources/") + kTextureCatalogue[i].file).c_str(), 0, &image));
+        EXPECT_EQ(image.width, kPictureSizes[i].width);
+        EXPECT_EQ(image.height, kPictureSizes[i].height);
     }
     int width = 0;
     EXPECT_FALSE(IntendedPictureSize("NoSuchKey", &width, nullptr));

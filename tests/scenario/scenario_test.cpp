@@ -173,6 +173,10 @@ TEST(Scripts, TheExampleScriptPassesAndMisuseAndFailedExpectationsAreReported) {
         {"fight Nowhere 10\n", ScriptError, "t:1: usage: fight STATE SECONDS"},
         {"fight EndRound ten\n", ScriptError, "t:1: usage: fight STATE SECONDS"},
         {"expect-stopped now\n", ScriptError, "t:1: usage: expect-stopped"},
+        // A hitch the game would spend ages catching up on, 1/45 s a frame.
+        {"hitch 1e30\n", ScriptError, "t:1: usage: hitch SECONDS (more than 0, at most 60)"},
+        {"hitch 0\n", ScriptError, "t:1: usage: hitch SECONDS"},
+        {"hitch 61\n", ScriptError, "t:1: usage: hitch SECONDS"},
         {"fight EndRound 10\n", ScriptExpectationFailed, "t:1: no battle to fight, the game is in Splash"},
         {"expect-stopped\n", ScriptExpectationFailed, "t:1: the game is still running, in Splash"},
     };

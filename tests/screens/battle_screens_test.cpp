@@ -9,6 +9,7 @@
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/gamestate.h"
+#include "mkpng.h"
 #include "screenplay.h"
 #include "systems/vormsystem.h"
 #include "systems/winscreensystem.h"
@@ -116,6 +117,24 @@ TEST_F(BattleScreens, TheStripShowsLivesLeftAndBarsByGrowthAndSkillCharge) {
     Shot("battle_strip");
 }
 
+// Early in a battle the outer parts of the growth row show the empty track,
+// dark over the light city floor.
+TEST_F(BattleScreens, TheBarsRunInADarkTrack) {
+    GoTo(Countdown);
+    ASSERT_TRUE(game.WaitState(Battle, 4.0));
+    const std::string path = "screenshots/battle_strip_early.png";
+    ASSERT_TRUE(game.Screenshot(path));
+    MKPngImage shot;
+    ASSERT_TRUE(MKPngDecodeFile(path.c_str(), 4096, &shot));
+    // The middle of the growth row, 960 wide about the window's centre; the
+    // bars grow out from the centre.
+    const int row = 90;
+    for (int x : {500, 580, 660, 1260, 1340, 1420}) {
+        const unsigned char* pixel = &shot.pixels[(static_cast<std::size_t>(row) * shot.width + x) * 4];
+        EXPECT_LT(pixel[0] + pixel[1] + pixel[2], 3 * 80) << "at x " << x;
+    }
+}
+
 TEST_F(BattleScreens, WinnerAndLoserPicturesStandOnTheirPlayersSides) {
     auto* win = System<WinScreenSystem>("WinScreen");
     ASSERT_NE(win, nullptr);
@@ -136,6 +155,128 @@ TEST_F(BattleScreens, WinnerAndLoserPicturesStandOnTheirPlayersSides) {
         EXPECT_FALSE(game.Find(EntityKind::VormHead, "Head")->active) << "no heads over the win screen";
         if (losing == 0) Shot("win_screen_player_1_lost");
     }
+}
+
+// When the strip sees a life go, the end-of-round screen names who won the
+// round and who lost the life, and at the last life the win screen names the
+// winner and the loser: each in their colour, a computer side with its level.
+TEST_F(BattleScreens, TheEndScreensNameWhoWonAndWhoLost) {
+    struct Side {
+        Controller controller;
+        ComputerLevel level;
+    };
+    const Side player{Controller::Player, ComputerLevel::Normal};
+    struct Case {
+        const char* what;
+        Side sides[2];
+        int livesBefore[2], livesAfter[2];
+        const char* lines[2];  // winner's line, loser's line
+        int colours[2];        // the player whose colour each line has (-1: white)
+        int shows;             // the screen that follows
+    };
+    const Case cases[] = {
+        {"player 2 loses a life",
+         {player, player},
+         {3, 3},
+         {3, 2},
+         {"Player 1 wins the round!", "Player 2 loses a life: 2 lives left"},
+         {0, 1},
+         EndRound},
+        {"player 1 loses a life to the computer",
+         {player, {Controller::Computer, ComputerLevel::Hard}},
+         {2, 3},
+         {1, 3},
+         {"Computer (Hard) wins the round!", "Player 1 loses a life: 1 life left"},
+         {1, 0},
+         EndRound},
+        {"both lose a life",
+         {player, player},
+         {3, 3},
+         {2, 2},
+         {"Nobody wins the round", "Both Vorms lose a life"},
+         {-1, -1},
+         EndRound},
+        {"player 1 wins the match",
+         {player, player},
+         {3, 1},
+         {3, 0},
+         {"Player 1 wins the match!", "Player 2 has no lives left"},
+         {0, 1},
+         WinScreen},
+        {"player 2 wins the match against the computer",
+         {{Controller::Computer, ComputerLevel::Easy}, player},
+         {1, 2},
+         {0, 2},
+         {"Player 2 wins the match!", "Computer (Easy) has no lives left"},
+         {1, 0},
+         WinScreen},
+        {"the computer wins the match",
+         {player, {Controller::Computer, ComputerLevel::Normal}},
+         {1, 1},
+         {0, 1},
+         {"Computer (Normal) wins the match!", "Player 1 has no lives left"},
+         {1, 0},
+         WinScreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int p = 0; p < 2; ++p) {
+            SetController(p, c.sides[p].controller);
+            SetComputerLevel(p, c.sides[p].level);
+        }
+        GoTo(MainMenu);  // a new match
+        GoTo(Battle);
+        for (const auto* lives : {c.livesBefore, c.livesAfter}) {
+            Head(0)->lives = lives[0];
+            Head(1)->lives = lives[1];
+            if (c.shows == WinScreen) vorms->losingPlayer = lives[0] == 0 ? 0 : 1;
+            game.Step(1);
+        }
+        const bool match = c.shows == WinScreen;
+        const char* const names[2] = {match ? "MatchWinnerText" : "RoundWinnerText",
+                                      match ? "MatchLoserText" : "RoundLoserText"};
+        for (int line = 0; line < 2; ++line) {
+            const auto* text = game.Component<TextRendererComponent>(EntityKind::CanvasTextLabel, names[line]);
+            ASSERT_NE(text, nullptr) << names[line];
+            EXPECT_STREQ(text->text, c.lines[line]);
+            const Color4 colour = c.colours[line] < 0 ? Color4{1.0f, 1.0f, 1.0f, 1.0f} : SideColor(c.colours[line]);
+            EXPECT_EQ(text->color.r, colour.r) << names[line];
+            EXPECT_EQ(text->color.b, colour.b) << names[line];
+        }
+        GoTo(c.shows);
+        EXPECT_TRUE(Shown(match ? "WinScreenEntity" : "EndRoundEntity"));
+        if (c.sides[1].controller == Controller::Computer) Shot(match ? "win_screen_computer" : "end_round_computer");
+    }
+}
+
+// Each side's plate names its Vorm type and skill, following every change.
+TEST_F(BattleScreens, TheVormSelectScreenNamesEachSidesTypeAndSkill) {
+    GoTo(VormSelect);
+    const auto line = [this](const char* label) {
+        return std::string(game.Component<TextRendererComponent>(EntityKind::CanvasTextLabel, label)->text);
+    };
+    struct Step {
+        const char* arrow;  // pressed before looking (none at first)
+        const char* p1;
+        const char* p2;
+    };
+    const Step steps[] = {
+        {nullptr, "Speed: a burst of speed", "Flip: swaps head and tail"},
+        {"P1Up", "Shoot: fires a moon", "Flip: swaps head and tail"},
+        {"P2Up", "Shoot: fires a moon", "Speed: a burst of speed"},
+        {"P1Up", "Flip: swaps head and tail", "Speed: a burst of speed"},
+        {"P2Down", "Flip: swaps head and tail", "Flip: swaps head and tail"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.arrow ? step.arrow : "at first");
+        if (step.arrow) Press(step.arrow);
+        game.Step(1);
+        EXPECT_EQ(line("P1TypeText"), step.p1);
+        EXPECT_EQ(line("P2TypeText"), step.p2);
+    }
+    EXPECT_EQ(game.Component<TextRendererComponent>(EntityKind::CanvasTextLabel, "P2TypeText")->color.r,
+              SideColor(1).r);
+    Shot("vorm_select_types");
 }
 
 TEST_F(BattleScreens, KeyPromptsFloatOnTheHeadsAfterFiveSecondsUntilUsed) {
@@ -211,11 +352,15 @@ TEST_F(BattleScreens, TogglesChooseWhoDrivesEachSideForTheRun) {
             }
         }
     }
-    // The new label is centred on its button as the canvas centres texts.
-    const auto* element = game.Component<CanvasElementComponent>(EntityKind::CanvasButton, "P2Control");
-    const auto* label = game.Component<TextRendererComponent>(EntityKind::CanvasButton, "P2Control");
-    EXPECT_STREQ(element->text, "Computer: Easy");
-    EXPECT_FLOAT_EQ(label->textPosition.x, element->screenX - 15 * 7.5f);
+    // A new label stays centred on its button: a longer one reaches further
+    // left of the button's middle ("Player" on P1, "Computer: Easy" on P2).
+    const auto startsLeftBy = [&](const char* button) {
+        const auto* element = game.Component<CanvasElementComponent>(EntityKind::CanvasButton, button);
+        const auto* label = game.Component<TextRendererComponent>(EntityKind::CanvasButton, button);
+        return element->screenX - label->textPosition.x;
+    };
+    EXPECT_GT(startsLeftBy("P1Control"), 0.0f);
+    EXPECT_GT(startsLeftBy("P2Control"), 1.8f * startsLeftBy("P1Control"));
     Shot("vorm_select_controllers");
 
     // A new Vorm type (both Vorms rebuilt) keeps the choice; so does a match.

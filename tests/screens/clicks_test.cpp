@@ -56,6 +56,117 @@ TEST_F(Clicks, TheFirstClickActsOnAScreenOpenedWithoutTheWipe) {
     }
 }
 
+// Clicks through the window's own event queue, made as synthetic input
+// (xdotool, remote desktops, touchpad taps) makes them: the pointer moved,
+// the button pressed and let go, all taken from the queue in one pump.
+class QueuedClicks : public Clicks {
+protected:
+    void SetUp() override {
+        Clicks::SetUp();
+        PlatUseScriptedInput(false);
+    }
+    static void Push(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    // The pointer moves there and clicks before the game sees any of it.
+    void ClickAt(int x, int y) {
+        Push(SDL_MOUSEMOTION, x, y);
+        Push(SDL_MOUSEBUTTONDOWN, x, y);
+        Push(SDL_MOUSEBUTTONUP, x, y);
+    }
+    void ClickOn(const char* name, const char* after = nullptr) {
+        int x = 0, y = 0;
+        Centre(name, &x, &y, after);
+        ClickAt(x, y);
+    }
+};
+
+// The mouse collider rests where the pointer was; each click lands
+// elsewhere, the first one on each screen included.
+TEST_F(QueuedClicks, AClickActsWhereThePointerIsOnEveryScreen) {
+    GoTo(MainMenu);
+    int x = 0, y = 0;
+    Centre("OptionsButton", &x, &y);
+    Push(SDL_MOUSEMOTION, x, y);
+    game.Step(3);
+    struct Step {
+        const char* button;
+        const char* after;  // the button of that name that comes after this one
+        int state;          // the state it leads to
+    };
+    const Step steps[] = {
+        {"QuitButton", nullptr, Confirmation},  // not Options, under the resting collider
+        {"NoButton", nullptr, MainMenu},        // the first click after the wipe
+        {"PauseOptionsButton", nullptr, Options},
+        {"QuitButton", "FullscreenButton", Pause},  // the options' Back
+        {"PauseReturnToMainButton", nullptr, Confirmation},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        if (step.state == Options) GoTo(Pause);
+        ClickOn(step.button, step.after);
+        EXPECT_TRUE(game.WaitState(step.state, 1.0)) << GameStateName(currentState);
+        Settle();
+    }
+}
+
+// A press and its release taken in one pump are one click: the button acts
+// once, and a screen that waits for a click anywhere takes it.
+TEST_F(QueuedClicks, APressAndReleaseInOnePumpAreOneClick) {
+    auto* audio = System<AudioSystem>("Audio");
+    ASSERT_NE(audio, nullptr);
+    GoTo(Options);
+    for (bool muted : {true, false}) {
+        ClickOn("MuteButton");
+        game.Step(6);
+        EXPECT_EQ(audio->muted, muted);
+    }
+    GoTo(VormSelect);
+    GoTo(Help);
+    game.Run(0.6);  // the first visit's delay
+    ClickAt(960, 540);
+    EXPECT_TRUE(game.WaitState(Countdown, 0.2)) << GameStateName(currentState);
+}
+
+// While a wipe runs the menus' mouse is off: the screen coming up under the
+// pointer's old place shows no hover there and takes no press there.
+TEST_F(Clicks, NothingActsWhereThePointerWasBeforeAWipe) {
+    int playX = 0, playY = 0, quitX = 0, quitY = 0;
+    Centre("PlayButton", &playX, &playY);
+    Centre("QuitButton", &quitX, &quitY);
+    game.MoveMouse(playX, playY);  // rests on Play's place during the splash
+    game.Step(2);
+    requestedState = MainMenu;
+    ASSERT_TRUE(game.WaitState(MainMenu, 1.0));
+    ASSERT_TRUE(game.game->gameStateManager->wipingOut);
+    game.Step(1);
+    const auto* play = game.Component<CollisionComponent>(EntityKind::CanvasButton, "PlayButton");
+    const auto* playLook = game.Component<DrawComponent>(EntityKind::CanvasButton, "PlayButton");
+    const auto* playElement = game.Component<CanvasElementComponent>(EntityKind::CanvasButton, "PlayButton");
+    EXPECT_FALSE(play->hovered);
+    EXPECT_EQ(playLook->texture, playElement->idleTexture);
+    game.MoveMouse(quitX, quitY);
+    game.Press(PLAT_VK_LBUTTON);
+    game.Step(2);
+    game.Release(PLAT_VK_LBUTTON);
+    Settle();
+    game.Step(2);
+    EXPECT_EQ(currentState, MainMenu) << GameStateName(currentState);
+    EXPECT_EQ(requestedState, MainMenu) << GameStateName(requestedState);
+}
+
 TEST_F(Clicks, APressLetGoWithinOneFrameStillClicks) {
     GoTo(MainMenu);
     int x = 0, y = 0;

@@ -1,6 +1,7 @@
 // The menus between battles: the main menu's breathing camera, the options
 // screen's way back, the help screen's first-visit delay and the pause menu.
 
+#include <string>
 #include <vector>
 
 #include "ecs/eventmanager.h"
@@ -67,11 +68,22 @@ TEST_F(MenuPlay, OptionsGoBackToTheScreenThatOpenedThem) {
         EXPECT_TRUE(Shown("OptionsMenuEntity"));
         if (visit.from == Pause) Shot("options_from_pause");
 
-        // The flag follows the requests: twice is back to full screen.
+        // The flag follows the requests: twice is back to full screen. The
+        // plates beside the toggles say how each stands.
+        const auto stateLine = [this](const char* label) {
+            return std::string(game.Component<TextRendererComponent>(EntityKind::CanvasTextLabel, label)->text);
+        };
+        EXPECT_EQ(stateLine("FullscreenState"), "Full Screen: On");
         Press("FullscreenButton");
         EXPECT_FALSE(options->fullScreen);
+        EXPECT_EQ(stateLine("FullscreenState"), "Full Screen: Off");
         Press("FullscreenButton");
         EXPECT_TRUE(options->fullScreen);
+        EXPECT_EQ(stateLine("FullscreenState"), "Full Screen: On");
+        for (const char* sound : {"Sound: Off", "Sound: On"}) {
+            Press("MuteButton");
+            EXPECT_EQ(stateLine("SoundState"), sound);
+        }
 
         // "QuitButton" is also the main menu's; the options' Back comes second.
         BaseEntity* back = game.Find(EntityKind::CanvasButton, "FullscreenButton");
@@ -83,7 +95,9 @@ TEST_F(MenuPlay, OptionsGoBackToTheScreenThatOpenedThem) {
     }
 }
 
-TEST_F(MenuPlay, HelpIgnoresClicksForHalfASecondOnTheFirstVisitOnly) {
+// The help screen takes a click of its own: never the release of the FIGHT
+// click that opened it, and on the first visit none in its first half second.
+TEST_F(MenuPlay, HelpTakesItsOwnClickAfterHalfASecondOnTheFirstVisit) {
     auto* help = System<HelpMenuSystem>("HelpMenu");
     ASSERT_NE(help, nullptr);
     GoTo(MainMenu);
@@ -106,11 +120,14 @@ TEST_F(MenuPlay, HelpIgnoresClicksForHalfASecondOnTheFirstVisitOnly) {
     ASSERT_TRUE(game.WaitState(Countdown, 0.1));
     EXPECT_FALSE(Shown("HelpMenuEntity"));
 
-    // Second visit: letting go of Confirm already dismisses it.
+    // Second visit: shown until a click of its own, at once.
     GoTo(VormSelect);
     Press("Confirm");
-    game.Step(1);
-    EXPECT_EQ(currentState, Countdown);
+    game.Step(3);
+    EXPECT_EQ(currentState, Help);
+    EXPECT_TRUE(Shown("HelpMenuEntity"));
+    game.Click(960, 540, 1);
+    EXPECT_TRUE(game.WaitState(Countdown, 0.1)) << GameStateName(currentState);
 }
 
 // Records what the pause menu tells the audio.

@@ -114,7 +114,7 @@ TEST_F(CreditsScreen, IgnoreClicksUntilTheFirstPageTurnAndResumeWhereLeft) {
     Settle();
     EXPECT_TRUE(Shown("CreditsMenuEntity"));
     EXPECT_EQ(credits->returnState, MainMenu);
-    EXPECT_STREQ(NameShown(game), "Speed Vorm");
+    EXPECT_STREQ(NameShown(game), CreditsScreenSystem::kPages[0].name);
 
     game.Click(960, 540);
     game.Step(2);

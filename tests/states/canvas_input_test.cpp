@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ecs/gamestate.h"
 #include "mktexture.h"
 #include "systems/canvasuisystem.h"
 #include "systems/collisiongroups.h"
@@ -199,18 +200,28 @@ TEST_F(Input, TheMouseColliderSitsJustAboveLeftOfTheCursorInWorldUnits) {
     }
 }
 
-TEST_F(Input, AClickIsSentOnceWhenTheLeftButtonIsLetGo) {
+// Once per release, and only on the screen the press began on: the press
+// that opens the help screen does not also leave it.
+TEST_F(Input, AClickIsSentOnceWhenTheLeftButtonIsLetGoOnTheScreenItWasPressedOn) {
+    const int stateBefore = currentState;
     const struct {
         bool held;
+        int state;
         std::size_t clicksAfter;
-    } steps[] = {{true, 0}, {true, 0}, {false, 1}, {false, 1}, {true, 1}, {false, 2}};
+    } steps[] = {
+        {true, MainMenu, 0},  {true, MainMenu, 0},   {false, MainMenu, 1}, {false, MainMenu, 1}, {true, MainMenu, 1},
+        {false, MainMenu, 2}, {true, VormSelect, 2}, {true, Help, 2},      {false, Help, 2},  // held across the change
+        {true, Help, 2},      {false, Help, 3},
+    };
     int n = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE("step " + std::to_string(n++));
+        currentState = s.state;
         PlatSetKey(PLAT_VK_LBUTTON, s.held);
         Step();
         EXPECT_EQ(clicks->seen.size(), s.clicksAfter);
     }
+    currentState = stateBefore;
 }
 
 }  // namespace

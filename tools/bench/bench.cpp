@@ -19,12 +19,23 @@
 // alternate, and the scenes are repeated in rounds, so that a busy machine
 // disturbs them alike.
 //
-//   vorms_bench [FRAMES] [ROUNDS] [SCENE...]
+// Each scene is measured at every render scale step of the kit, in blocks of
+// ten frames taking the steps in turn; the floor is replayed at the same
+// scale (drawn into a target of that size and stretched over the window, as
+// the game does). A second run of each scene lets the render scale control
+// choose: it prints the scale the control settles on, how often it changed
+// once settled, and the passes' wall time there.
+//
+//   vorms_bench [FRAMES] [ROUNDS] [SCENE...] [reference] [scale1] [texts-scaled]
 //       FRAMES measured frames per scene and round (300), ROUNDS rounds (3),
 //       SCENE "menu", "typical" or "heavy" to run only those (all three);
 //       "reference" runs each scene a second time drawn the reference way
 //       (every sprite blended, every glow as its 14 copies, nothing skipped:
-//       the drawing as it was before the cheaper ways), for a before and after
+//       the drawing as it was before the cheaper ways), for a before and after;
+//       "scale1" measures at render scale 1 only, without the control's run;
+//       "texts-scaled" also measures each reduced step with the texts drawn
+//       into the scaled target (the game prints them at full resolution
+//       after the scaled frame)
 //
 // Run from the bin folder under Xvfb with a 1920 x 1080 screen.
 
@@ -50,6 +61,8 @@
 #include "ecs/gamestatemanager.h"
 #include "ecs/systemmanager.h"
 #include "mk.h"
+#include "mkinternal.h"
+#include "mkrenderscale.h"
 #include "platform.h"
 #include "scenario.h"
 #include "showcase.h"
@@ -66,10 +79,20 @@ constexpr int kWarmUpFrames = 120;
 constexpr int kRecordEvery = 10;
 constexpr int kReplays = 4;  // times each recorded frame is replayed for the floor
 constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kBlock = 10;              // frames in a row at one render scale
+constexpr int kAdaptiveFrames = 900;    // passes of the control's own run
+constexpr double kSettleSeconds = 2.0;  // the control's first seconds, left out
 
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Every thread of the process (the game's and the GL driver's).
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
@@ -186,9 +209,12 @@ public:
         buffer = 0;
     }
 
-    // Clear, draw, (finish,) present.
-    void Play(const GLuint programs[2], bool finish, std::vector<unsigned char>* picture = nullptr) const {
-        glViewport(0, 0, kWidth, kHeight);
+    // Clear, draw, (finish,) present. With a target of `width` x `height`
+    // (render scale below 1) the frame is drawn there and stretched over the window.
+    void Play(const GLuint programs[2], bool finish, std::vector<unsigned char>* picture = nullptr, GLuint target = 0,
+              int width = kWidth, int height = kHeight) const {
+        if (target) glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         const GLsizei stride = kFloats * sizeof(float);
@@ -226,6 +252,12 @@ public:
         for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glUseProgram(0);
+        if (target) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         if (picture) *picture = ReadBackBuffer();
         if (finish) glFinish();
         PlatSwapBuffers();
@@ -261,6 +293,32 @@ GLuint ReplayProgram(const char* fragment) {
     return program;
 }
 
+// The floor's own off-screen target at a render scale below 1.
+struct ReplayTarget {
+    GLuint fbo = 0, color = 0;
+    int width = kWidth, height = kHeight;
+    void Make(float scale) {
+        Free();
+        if (scale >= 1.0f) return;
+        width = static_cast<int>(std::lround(kWidth * scale));
+        height = static_cast<int>(std::lround(kHeight * scale));
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void Free() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        fbo = color = 0;
+        width = kWidth;
+        height = kHeight;
+    }
+};
+
 void FreeProgram(GLuint program) {
     GLuint shaders[2];
     GLsizei count = 0;
@@ -275,6 +333,10 @@ struct Samples {
     std::vector<double> wall, cpu, floorWall, floorFinishWall, draws, quads, runs;
     std::vector<double> outside, covered, opaque, trimmed, aligned, glowSums, glowCopies, built;
     std::vector<double> startup, firstFrame;
+    std::vector<double> finishWait, swap;                 // the present's parts, ms
+    std::vector<double> processCpu;                       // CPU time of all the process's threads, ms
+    std::vector<double> glowBuildMs, borrowed;            // glow sums: time making them, glows borrowing one
+    std::vector<double> settledStep, changes;             // the control's runs: one value each
     std::map<const char*, std::vector<double>> systemMs;  // by system name, per measured frame it ran
     int replayLargest = -1;
     double replayDiffering = 0.0;
@@ -390,8 +452,15 @@ public:
 // One pass of the frame loop with dt 1/60, as the real loop runs it.
 void Pass(Scenario& s, const PassOptions& options = {}) { s.game->RunPass(kDt, options); }
 
-void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Samples& out) {
-    Scenario s;
+// The measured runs of one scene, by render scale step (and the control's own run).
+struct SceneSamples {
+    std::map<int, Samples> steps;        // fixed render scale step -> samples
+    std::map<int, Samples> textsScaled;  // the same with the texts drawn into the scaled target
+    Samples adaptive;
+};
+
+// Boots the game into the scene, runs the warm-up and returns the graphics system.
+GraphicsSystem* Start(Scenario& s, Scene& scene, bool reference, Samples& out, long& frame) {
     const double boot0 = WallMs();
     if (!s.Boot("bench_log.txt")) {
         std::printf("bench: no window (run under xvfb-run from the bin folder)\n");
@@ -401,29 +470,88 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Sa
     Pass(s);  // the first presented frame (the splash)
     out.startup.push_back(WallMs() - boot0);
     if (!scene.Prepare(s)) std::exit(1);
-    const GLuint programs[2] = {ReplayProgram(kReplayFragment), ReplayProgram(kPlainFragment)};
     auto* graphics = s.game->systemManager->GetSystem<GraphicsSystem>("Graphics");
     if (graphics) graphics->referenceDrawing = reference;
-
-    // Each system's share of a measured frame (names are literals: one key each).
-    PassOptions timed;
-    timed.systemTimed = [&out](const char* name, double ms) { out.systemMs[name].push_back(ms); };
-
-    long frame = 0;
     for (int i = 0; i < kWarmUpFrames; ++i, ++frame) {
         scene.Stage(s, frame);
         Pass(s);
     }
-    for (int i = 0; i < frames; ++i, ++frame) {
+    return graphics;
+}
+
+void TakeCounts(const GraphicsSystem* graphics, Samples& out) {
+    if (!graphics) return;
+    const GraphicsSystem::FrameCounts& c = graphics->lastFrame;
+    out.outside.push_back(c.outside);
+    out.covered.push_back(c.covered);
+    out.opaque.push_back(c.opaque);
+    out.trimmed.push_back(c.trimmed);
+    out.aligned.push_back(c.aligned);
+    out.glowSums.push_back(c.glowSums);
+    out.glowCopies.push_back(c.glowCopies);
+    out.built.push_back(graphics->glowCache.builtThisFrame);
+    out.glowBuildMs.push_back(graphics->glowCache.buildMsThisFrame);
+    out.borrowed.push_back(graphics->glowCache.borrowedThisFrame);
+}
+
+// One measured pass: wall and game-thread time, the present's parts, the counts.
+void MeasuredPass(Scenario& s, const PassOptions& options, const GraphicsSystem* graphics, Samples& out) {
+    const unsigned long long draws0 = MKGfxMeshDrawCount();
+    const double c0 = ThreadCpuMs(), p0 = ProcessCpuMs(), w0 = WallMs();
+    Pass(s, options);
+    out.wall.push_back(WallMs() - w0);
+    out.cpu.push_back(ThreadCpuMs() - c0);
+    out.processCpu.push_back(ProcessCpuMs() - p0);
+    const MKGfxPresentTimes& present = MKGfxLastPresentTimes();
+    out.finishWait.push_back((present.finished - present.start) * 1e3);
+    out.swap.push_back((present.swapped - present.finished) * 1e3);
+    out.draws.push_back(static_cast<double>(MKGfxMeshDrawCount() - draws0));
+    TakeCounts(graphics, out);
+}
+
+// The scene at fixed render scales: blocks of kBlock frames take the steps
+// (and, when asked, the same steps with the texts at full resolution) in turn.
+void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, bool allSteps, bool textsScaled,
+              SceneSamples& out) {
+    Scenario s;
+    long frame = 0;
+    MKSysSetRenderScaleControl(0);
+    MKGfxSetRenderScale(1.0f);
+    GraphicsSystem* graphics = Start(s, scene, reference, out.steps[0], frame);
+    const GLuint programs[2] = {ReplayProgram(kReplayFragment), ReplayProgram(kPlainFragment)};
+
+    // What each block runs: a step, with the texts in the target or after it.
+    std::vector<std::pair<int, bool>> blocks{{0, false}};
+    for (int step = 1; allSteps && step < MKRenderScaleControl::kSteps; ++step) {
+        blocks.push_back({step, false});
+        if (textsScaled) blocks.push_back({step, true});
+    }
+    ReplayTarget target;
+
+    for (int i = 0; i < frames * static_cast<int>(blocks.size()); ++i, ++frame) {
+        const auto block = blocks[static_cast<std::size_t>(i / kBlock) % blocks.size()];
+        const float scale = MKRenderScaleControl::kScales[block.first];
+        Samples& samples = (block.second ? out.textsScaled : out.steps)[block.first];
+        PassOptions timed;
+        timed.systemTimed = [&samples](const char* name, double ms) { samples.systemMs[name].push_back(ms); };
+        if (i % kBlock == 0) {
+            // A new scale: its first pass makes the target and is not measured.
+            MKGfxSetRenderScale(scale);
+            if (graphics) graphics->textsAtFullSize = !block.second;
+            target.Make(scale);
+            scene.Stage(s, frame++);
+            Pass(s);
+        }
         scene.Stage(s, frame);
-        if (i % kRecordEvery == kRecordEvery - 1) {
+        if (i % kBlock == kBlock - 1) {
             // Recorded (and, once, read back), not timed.
             std::vector<unsigned char> scenePicture;
+            const bool compare = comparePictures && block.first == 0 && samples.replayLargest < 0;
             MKGfxRecordStart();
             PassOptions recorded;
             recorded.beforePresent = [&] {
                 MKGfxRecordStop();
-                if (comparePictures && out.replayLargest < 0) scenePicture = ReadBackBuffer();
+                if (compare) scenePicture = ReadBackBuffer();
             };
             Pass(s, recorded);
             // The floor, right away so that it meets the same load: the
@@ -434,40 +562,62 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, Sa
                 std::vector<unsigned char> replayed;
                 replay.Play(programs, false, &replayed);
                 const PictureDifference d = ComparePictures(scenePicture.data(), replayed.data(), kWidth, kHeight, 8);
-                out.replayLargest = d.largest;
-                out.replayDiffering = d.differing;
+                samples.replayLargest = d.largest;
+                samples.replayDiffering = d.differing;
             }
             for (int k = 0; k < kReplays; ++k)
                 for (int finish = 0; finish < 2; ++finish) {
                     const double w0 = WallMs();
-                    replay.Play(programs, finish == 1);
-                    (finish ? out.floorFinishWall : out.floorWall).push_back(WallMs() - w0);
+                    replay.Play(programs, finish == 1, nullptr, target.fbo, target.width, target.height);
+                    (finish ? samples.floorFinishWall : samples.floorWall).push_back(WallMs() - w0);
                 }
-            out.quads.push_back(replay.quads);
-            out.runs.push_back(static_cast<double>(replay.Runs()));
+            samples.quads.push_back(replay.quads);
+            samples.runs.push_back(static_cast<double>(replay.Runs()));
             replay.Free();
             continue;
         }
-        const unsigned long long draws0 = MKGfxMeshDrawCount();
-        const double c0 = ThreadCpuMs(), w0 = WallMs();
-        Pass(s, timed);
-        out.wall.push_back(WallMs() - w0);
-        out.cpu.push_back(ThreadCpuMs() - c0);
-        out.draws.push_back(static_cast<double>(MKGfxMeshDrawCount() - draws0));
-        if (graphics) {
-            const GraphicsSystem::FrameCounts& c = graphics->lastFrame;
-            out.outside.push_back(c.outside);
-            out.covered.push_back(c.covered);
-            out.opaque.push_back(c.opaque);
-            out.trimmed.push_back(c.trimmed);
-            out.aligned.push_back(c.aligned);
-            out.glowSums.push_back(c.glowSums);
-            out.glowCopies.push_back(c.glowCopies);
-            out.built.push_back(graphics->glowCache.builtThisFrame);
-        }
+        MeasuredPass(s, timed, graphics, samples);
     }
 
+    target.Free();
+    MKGfxSetRenderScale(1.0f);
+    if (graphics) graphics->textsAtFullSize = true;
     for (GLuint program : programs) FreeProgram(program);
+    for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
+}
+
+// The scene with the render scale control choosing: the step it settles on
+// (the one it holds longest after its first seconds), how many times it
+// changed after those, and the passes' times after them.
+void RunAdaptive(Scene& scene, Samples& out) {
+    Scenario s;
+    long frame = 0;
+    GraphicsSystem* graphics = Start(s, scene, false, out, frame);
+    MKSysSetRenderScaleControl(1);
+    MKSysResetRenderScaleControl();
+    const double start = WallMs();
+    int last = 0, changes = 0;
+    std::map<int, int> held;
+    for (int i = 0; i < kAdaptiveFrames; ++i, ++frame) {
+        scene.Stage(s, frame);
+        const bool settled = WallMs() - start >= kSettleSeconds * 1e3;
+        Samples scratch;
+        MeasuredPass(s, PassOptions{}, graphics, settled ? out : scratch);
+        const int step = static_cast<int>(std::lround(std::log2(MKGfxGetRenderScale()) * -4.0));
+        if (settled) {
+            changes += step != last;
+            ++held[step];
+        }
+        last = step;
+    }
+    int settledStep = 0;
+    for (const auto& h : held)
+        if (h.second > held[settledStep]) settledStep = h.first;
+    out.settledStep.push_back(settledStep);
+    out.changes.push_back(changes);
+    MKSysSetRenderScaleControl(-1);
+    MKSysResetRenderScaleControl();
+    MKSysSetRenderScaleControl(0);
     for (int key = 0; key < 256; ++key) PlatSetKey(key, false);
 }
 
@@ -475,9 +625,10 @@ void Report(const char* name, const Samples& s) {
     const double wall = Percentile(s.wall, 0.5), floor = Percentile(s.floorWall, 0.5);
     std::printf(
         "%-15s wall median %6.2f ms  p99 %6.2f ms | cpu median %6.2f ms  p99 %6.2f ms | floor median %6.2f ms  "
-        "p99 %6.2f ms (with glFinish %6.2f ms) | scene/floor %.2f\n",
+        "p99 %6.2f ms (with glFinish %6.2f ms) | scene/floor %.2f | present: finish %.2f ms, swap %.2f ms\n",
         name, wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5), Percentile(s.cpu, 0.99), floor,
-        Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), floor > 0 ? wall / floor : 0.0);
+        Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), floor > 0 ? wall / floor : 0.0,
+        Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5));
     std::printf(
         "%-15s draw calls %.0f, quads in the floor %.0f in %.0f runs; sprites skipped outside %.0f, covered %.0f; "
         "opaque %.0f, trimmed %.0f, texel for pixel %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums "
@@ -495,12 +646,48 @@ void Report(const char* name, const Samples& s) {
         std::snprintf(item, sizeof item, "%s%s %.2f", i ? ", " : "", systems[i].second, systems[i].first);
         costliest += item;
     }
-    std::printf("%-15s costliest systems, median ms per frame: %s\n", "", costliest.c_str());
+    if (!costliest.empty()) std::printf("%-15s costliest systems, median ms per frame: %s\n", "", costliest.c_str());
     if (s.replayLargest >= 0)
         std::printf(
             "%-15s the floor's replay against the scene's own frame: largest channel difference %d, "
             "%.3f%% of pixels differ\n",
             "", s.replayLargest, s.replayDiffering * 100.0);
+}
+
+// One line per step: the scene at that render scale against its floor there.
+void ReportSteps(const char* what, const std::map<int, Samples>& steps) {
+    for (const auto& entry : steps) {
+        const Samples& s = entry.second;
+        if (s.wall.empty()) continue;
+        const double wall = Percentile(s.wall, 0.5), floor = Percentile(s.floorWall, 0.5);
+        std::printf(
+            "  %-13s scale %.2f: wall median %6.2f ms  p99 %6.2f ms | cpu median %5.2f ms, all threads %6.2f ms | "
+            "floor median %6.2f ms p99 %6.2f ms | scene/floor %.2f | present: finish %5.2f ms, swap %5.2f ms | glow "
+            "sums "
+            "made p99 %.0f in %.2f ms (median %.2f ms), borrowed median %.0f\n",
+            what, MKRenderScaleControl::kScales[entry.first], wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5),
+            Percentile(s.processCpu, 0.5), floor, Percentile(s.floorWall, 0.99), floor > 0 ? wall / floor : 0.0,
+            Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5), Percentile(s.built, 0.99),
+            Percentile(s.glowBuildMs, 0.99), Percentile(s.glowBuildMs, 0.5), Percentile(s.borrowed, 0.5));
+    }
+}
+
+void ReportAdaptive(const Samples& s) {
+    if (s.settledStep.empty()) return;
+    std::string settled, changes;
+    for (std::size_t i = 0; i < s.settledStep.size(); ++i) {
+        char item[48];
+        std::snprintf(item, sizeof item, "%s%.2f", i ? ", " : "",
+                      MKRenderScaleControl::kScales[static_cast<int>(s.settledStep[i])]);
+        settled += item;
+        std::snprintf(item, sizeof item, "%s%.0f", i ? ", " : "", s.changes[i]);
+        changes += item;
+    }
+    std::printf(
+        "  control       settles on scale %s (by round); changes after its first %.0f s: %s in %d passes | wall "
+        "median %6.2f ms  p99 %6.2f ms | cpu median %5.2f ms\n",
+        settled.c_str(), kSettleSeconds, changes.c_str(), kAdaptiveFrames, Percentile(s.wall, 0.5),
+        Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5));
 }
 
 // Decoding and uploading the catalogue's 90 pictures, as start-up does.
@@ -527,38 +714,52 @@ int main(int argc, char** argv) {
     TypicalBattle typical;
     HeavyBattle heavy;
     std::vector<Scene*> scenes;
-    bool reference = false;
+    bool reference = false, allSteps = true, textsScaled = false;
     for (int i = 3; i < argc; ++i) {
         if (!std::strcmp(argv[i], "reference")) reference = true;
+        if (!std::strcmp(argv[i], "scale1")) allSteps = false;
+        if (!std::strcmp(argv[i], "texts-scaled")) textsScaled = true;
         if (!std::strcmp(argv[i], "menu")) scenes.push_back(&menu);
         if (!std::strcmp(argv[i], "typical")) scenes.push_back(&typical);
         if (!std::strcmp(argv[i], "heavy")) scenes.push_back(&heavy);
     }
     if (scenes.empty()) scenes = {&menu, &typical, &heavy};
-    std::map<std::string, Samples> samples;
+    std::map<std::string, SceneSamples> samples;
 
     TimeCatalogue();
     for (int round = 0; round < rounds; ++round) {
         for (Scene* scene : scenes) {
             std::printf("round %d: %s\n", round + 1, scene->Name());
             std::fflush(stdout);
-            RunScene(*scene, frames, round == 0, false, samples[scene->Name()]);
+            RunScene(*scene, frames, round == 0, false, allSteps, textsScaled, samples[scene->Name()]);
+            if (allSteps) {
+                std::printf("round %d: %s, the render scale control choosing\n", round + 1, scene->Name());
+                std::fflush(stdout);
+                RunAdaptive(*scene, samples[scene->Name()].adaptive);
+            }
             if (!reference) continue;
             std::printf("round %d: %s, reference drawing\n", round + 1, scene->Name());
             std::fflush(stdout);
-            RunScene(*scene, frames, false, true, samples[std::string(scene->Name()) + " (reference)"]);
+            RunScene(*scene, frames, false, true, false, false, samples[std::string(scene->Name()) + " (reference)"]);
         }
     }
-    std::printf("\n%d rounds of %d measured frames per scene (1920 x 1080, Mesa's software OpenGL)\n", rounds, frames);
+    std::printf("\n%d rounds of %d measured frames per scene and step (1920 x 1080, Mesa's software OpenGL)\n", rounds,
+                frames);
     for (Scene* scene : scenes) {
-        Report(scene->Name(), samples[scene->Name()]);
+        const SceneSamples& own = samples[scene->Name()];
+        Report(scene->Name(), own.steps.at(0));
+        if (allSteps) {
+            ReportSteps("at", own.steps);
+            ReportSteps("texts scaled", own.textsScaled);
+            ReportAdaptive(own.adaptive);
+        }
         if (reference)
             Report((std::string(scene->Name()) + " (ref.)").c_str(),
-                   samples[std::string(scene->Name()) + " (reference)"]);
+                   samples[std::string(scene->Name()) + " (reference)"].steps.at(0));
     }
     std::vector<double> startup;
     for (Scene* scene : scenes)
-        for (double ms : samples[scene->Name()].startup) startup.push_back(ms);
+        for (double ms : samples[scene->Name()].steps[0].startup) startup.push_back(ms);
     std::printf(
         "start-up to the first presented frame (window, game, catalogue, one splash frame): median %.0f ms, "
         "largest %.0f ms\n",

@@ -1,5 +1,6 @@
 # cmake -DRESOURCES=<Resources> -DCORPUS=<folder> -P seed_corpus.cmake
-# Copies the game's small pictures (up to 8 KB each) into the seed corpus.
+# Copies the game's small pictures (up to 8 KB each) and the first 2 KB of
+# each of its sounds (a header and some sound) into the seed corpus.
 file(REMOVE_RECURSE ${CORPUS})
 file(MAKE_DIRECTORY ${CORPUS})
 file(GLOB_RECURSE pictures ${RESOURCES}/*.png)
@@ -11,6 +12,11 @@ foreach(picture ${pictures})
     file(COPY_FILE ${picture} ${CORPUS}/${name})
     math(EXPR count "${count} + 1")
   endif()
+endforeach()
+file(GLOB sounds ${RESOURCES}/Sounds/*.wav ${RESOURCES}/Sounds/*.mp3)
+foreach(sound ${sounds})
+  get_filename_component(name ${sound} NAME)
+  execute_process(COMMAND head -c 2048 ${sound} OUTPUT_FILE ${CORPUS}/${name}.head)
 endforeach()
 if(count EQUAL 0)
   message(FATAL_ERROR "no pictures under ${RESOURCES} for the fuzz seed corpus")

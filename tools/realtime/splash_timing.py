@@ -10,6 +10,7 @@ wall time, the start-up and the splash:
                 there 0.18 s of game time after it starts)
   main menu     the Play button shows
 
+It also prints the game's peak memory (the largest resident set it reached).
 The splash should last 6 s of wall time (within 0.3 s) and the main menu be
 up within 8 s of start; both are checked. The game is then ended.
 
@@ -17,6 +18,7 @@ up within 8 s of start; both are checked. The game is then ended.
 """
 import ctypes
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -121,6 +123,7 @@ def main():
         subprocess.run(["rm", "-rf", work])
 
     first = seen.get("first frame")
+    print("peak memory  %6.1f MB" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024.0))
     for name in ("first frame", "logo 2", "logo 3", "wipe", "main menu"):
         if name not in seen:
             print("%-12s not seen" % name)

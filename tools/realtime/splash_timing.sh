@@ -8,4 +8,5 @@ build="${1:-$here/../../build}"
 vorms="$build/bin/vorms"
 [ -x "$vorms" ] || { echo "no game binary at $vorms (build first)"; exit 2; }
 export LIBGL_ALWAYS_SOFTWARE=1
-exec xvfb-run -a -s "-screen 0 1920x1080x24" python3 "$here/splash_timing.py" "$vorms"
+# hostile_files.sh runs its own script the same way, with its own arguments.
+exec xvfb-run -a -s "-screen 0 1920x1080x24" python3 "$here/${VORMS_TIMING_SCRIPT:-splash_timing.py}" "$vorms" "${@:2}"

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The longest hitch a script may ask for, in seconds.
+constexpr double kLongestHitch = 60.0;
+
 bool ParseNumber(const std::string& word, double* out) {
     if (word.empty()) return false;
     char* end = nullptr;
@@ -97,7 +100,10 @@ ScriptResult Player::Play(const Line& line) {
         if (argc != 1 || !Arg(line, 1, &number) || number < 0) return Error(line, "usage: run SECONDS");
         scenario.Run(number);
     } else if (command == "hitch") {
-        if (argc != 1 || !Arg(line, 1, &number) || number <= 0) return Error(line, "usage: hitch SECONDS");
+        // The game catches up a long frame 1/45 s at a time, one drawn frame
+        // each: a minute is 2700 of them already.
+        if (argc != 1 || !Arg(line, 1, &number) || !(number > 0 && number <= kLongestHitch))
+            return Error(line, "usage: hitch SECONDS (more than 0, at most 60)");
         scenario.SetNextFrameTime(number);
     } else if (command == "wait-state") {
         const int state = StateArg(line, 1);

@@ -1,6 +1,6 @@
 """Splash and credits pictures: the Halvard studio mark, the team's mark, the card crediting
-SDL_mixer as the game's sound library, the credits panel and the credit portraits of the
-three Vorm types and the team."""
+SDL_mixer as the game's sound library, the credits panel and the developers' credit pictures
+(a Vorm for each part of the work, design, code and product, and the team's mark)."""
 import math
 import os
 import sys
@@ -280,6 +280,7 @@ team_portrait()
 sound_splash()
 sound_square()
 credits_panel()
-type_portrait("Speed", 1, "SPEED VORM")
-type_portrait("Shoot", 2, "SHOOT VORM")
-type_portrait("Flip", 1, "FLIP VORM")
+# The developers' pages: each of the three Vorms stands for a part of the work.
+type_portrait("Speed", 1, "DESIGN")
+type_portrait("Shoot", 2, "CODE")
+type_portrait("Flip", 1, "PRODUCT")

@@ -6,7 +6,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from uiart import (INK, PLAYERS, Pic, arrow_icon, button_plate, curve_nodes, fit, poly, rays,  # noqa: E402
+from uiart import (GOLD, INK, PLAYERS, Pic, arrow_icon, button_plate, curve_nodes, fit, poly, rays,  # noqa: E402
                    rrect, star_pts, vorm)
 
 OUT = sys.argv[1]
@@ -185,8 +185,28 @@ def confirmation():
     p.save(OUT, "UI/ConfirmationImage")
 
 
+def caption_plates():
+    """Dark plates the game prints its own lines on, in the players' colours: two lines on
+    the end-of-round and win screens, one line per side on the Vorm select and options
+    screens. The middle stays free for the text; small gold studs mark the ends."""
+    for name, w, h in (("InfoPlate", 600, 104), ("TypePlate", 500, 64)):
+        p = Pic(w, h)
+        fill = p.linear([(0, "#323c72"), (1, "#141936")])
+        r = min(26, h * 0.4)
+        p.add(f'<g filter="{p.shadow(0, 3, 3, 0.5)}">',
+              rrect(6, 4, w - 12, h - 12, r, f'fill="{fill}" stroke="{INK}" stroke-width="5"'), "</g>",
+              rrect(13, 11, w - 26, h - 26, r - 6, 'fill="none" stroke="#8f9bc8" stroke-width="2" '
+                                                   'opacity="0.7"'),
+              rrect(16, 13, w - 32, (h - 26) * 0.4, r - 8, 'fill="#ffffff" opacity="0.08"'))
+        for x in (30, w - 30):
+            p.add(poly(star_pts(x, h / 2 - 2, 9, 3.5, 4), f'fill="{GOLD[1]}" stroke="{INK}" '
+                                                          f'stroke-width="1.5"'))
+        p.save(OUT, f"UI/{name}")
+
+
 mouse_collider()
 back_buttons()
+caption_plates()
 transition_back()
 main_logo()
 arrow_buttons()

@@ -1,5 +1,5 @@
-"""Battle strip pictures: the frame, growth and skill bars, life icons, the countdown, the
-pause title, the winner and loser cards and the controls card.
+"""Battle strip pictures: the frame, growth and skill bars and their empty track, life icons,
+the countdown, the pause title, the winner and loser cards and the controls card.
 
 The strip's pictures all share one centre on screen, so each carries its own place in the
 layout below (coordinates in the 1120 x 150 frame):
@@ -164,12 +164,16 @@ def bars():
         p.add(bar(p, x0, x1, y0, y1, None, pal["light"], pal["accent"], pal["accent"], pattern=False))
         p.add(f'<rect x="{edge}" y="{y0}" width="6" height="12" fill="#ffffff" opacity="0.9"/>')
         p.save(OUT, HUD + f"UI_Bar{side}Small")
-    # the neutral fill: silver with soft diagonal sheen bands and a darker lower lip
+    # the empty track the bars run in, drawn under them (the game also draws it at the skill
+    # row's height): a dark groove, shaded at the top, a faint notch every fifth of each half
+    # so the growth reads as a measure, and a lit lower lip
     p = Pic(960, 28)
-    p.add(bar(p, 0, 960, 0, 28, None, "#ffffff", "#dfe4ee", "#9aa4b8", pattern=False))
-    sheen = "".join(f'<path d="M {x} 0 l 14 0 l -9 28 l -14 0 Z" fill="#ffffff" opacity="0.45"/>'
-                    for x in range(10, 980, 40))
-    p.add(sheen, '<rect x="0" y="24" width="960" height="4" fill="#6f7a90" opacity="0.6"/>')
+    groove = p.linear([(0, "#04060e"), (0.45, "#0e1330"), (1, "#1b2348")])
+    p.add(f'<rect width="960" height="28" fill="{groove}"/>',
+          '<rect width="960" height="6" fill="#000000" opacity="0.45"/>')
+    notches = "".join(f'<rect x="{480 + side * 96 * k - 1}" y="6" width="2" height="16" fill="#8f9bc8" '
+                      f'opacity="0.25"/>' for k in range(1, 5) for side in (-1, 1))
+    p.add(notches, '<rect y="24" width="960" height="4" fill="#3a4680" opacity="0.8"/>')
     p.save(OUT, HUD + "UI_GrowthBarFill")
 
 
@@ -214,6 +218,14 @@ def paused():
     tfill = p.linear([(0, "#ffffff"), (1, "#a6ecff")], 0, 70, 0, 150, units="userSpaceOnUse")
     p.title(500, 110, "PAUSED", size, fill=tfill, outline=INK, stroke=size * 0.16, spacing=8)
     p.save(OUT, HUD + "UI_GamePaused")
+
+
+# The winner and loser cards stand at a quarter and three quarters of the window, the Restart
+# and Return To Main Menu buttons between them (440 wide, centred); on either side, a card's
+# rows level with the buttons keep clear of them: x 72..568 of the card, with the ribbon's
+# tails (0.8 of its height each side).
+RIBBON_H = 96
+RIBBON_W = {"WINNER": 330, "LOSER": 300}
 
 
 def ribbon_title(p, cx, cy, w, h, text, fill, tail):
@@ -291,7 +303,7 @@ def winner():
     for x, y, r in ((140, 110, 22), (500, 96, 18), (540, 330, 14), (104, 350, 16)):
         p.add(poly(star_pts(x, y, r, r * 0.3, 4), 'fill="#ffffff"'))
     gfill = p.linear([(0, "#ffd84a"), (1, "#e0820a")])
-    ribbon_title(p, cx, 540, 430, 104, "WINNER", gfill, "#c0620a")
+    ribbon_title(p, cx, 540, RIBBON_W["WINNER"], RIBBON_H, "WINNER", gfill, "#c0620a")
     p.save(OUT, HUD + "WinSprite")
 
 
@@ -312,7 +324,7 @@ def loser():
         p.add(f'<path d="M {x} {194 + (k % 2) * 14} l -8 22" stroke="#7fb6ff" stroke-width="6" '
               f'stroke-linecap="round"/>')
     # the Vorm lying flat, head at the right, dazed
-    path = [(76, 392), (150, 362), (230, 376), (310, 390), (390, 372), (470, 356)]
+    path = [(116, 392), (190, 362), (270, 376), (350, 390), (430, 372), (510, 356)]
     nodes = curve_nodes(path, 8)[::-1]
     p.add(f'<g filter="{p.shadow(0, 6, 4, 0.45)}">'
           f'{vorm(p, "Flip", 0, nodes, size=1.05, mood="ko", head_scale=1.3)}</g>')
@@ -331,7 +343,7 @@ def loser():
         p.add(poly(star_pts(sx, sy, 16, 7), f'fill="#ffd23f" stroke="{INK}" stroke-width="3.5" '
                                             f'stroke-linejoin="round"'))
     gfill = p.linear([(0, "#9aa6b4"), (1, "#4c5866")])
-    ribbon_title(p, cx, 540, 400, 104, "LOSER", gfill, "#38424e")
+    ribbon_title(p, cx, 540, RIBBON_W["LOSER"], RIBBON_H, "LOSER", gfill, "#38424e")
     p.save(OUT, HUD + "LoseSprite")
 
 

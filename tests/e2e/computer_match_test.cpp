@@ -5,7 +5,6 @@
 // end-of-round screens going on by themselves. Screenshots go to
 // bin/screenshots/e2e/.
 
-#include <GL/glew.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -38,15 +37,8 @@ protected:
         ScreenPlay::Shot("e2e/" + name);
     }
     // While nobody looks, software OpenGL need not clear and show the whole
-    // window every frame: one pixel will do.
-    static void Undrawn(bool on) {
-        if (on) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, 1, 1);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-    }
+    // window every frame.
+    void Undrawn(bool on) { game.showUndrawn = !on; }
 
     // Main menu, Play, the toggles of the sides the computer plays, Confirm,
     // a click on the help screen: the countdown of the first round.

@@ -37,8 +37,6 @@
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
-
 #include "components/components.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
@@ -331,11 +329,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorms_duel: the game did not start (no display or no OpenGL 2.0)\n");
         return 1;
     }
+    // Nothing is looked at: the window is neither drawn, cleared nor shown.
     game.drawEveryFrame = false;
-    // Nothing is looked at: clear and show a single pixel instead of the
-    // whole window, which software OpenGL would otherwise fill every frame.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
+    game.showUndrawn = false;
 
     std::vector<Tally> tallies;
     for (ComputerLevel level : options.levels) {

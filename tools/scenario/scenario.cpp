@@ -109,7 +109,9 @@ int Scenario::Step(int count) {
 void Scenario::RunFrame(bool draw) {
     PassOptions options;
     options.draw = draw;
+    MKGfxSetBlank(!draw && !showUndrawn);
     game->Update(options);
+    MKGfxSetBlank(0);
     ++frames;
 }
 

@@ -238,11 +238,9 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
     const float distance = Distance(me.head, aim.point);
     const float off = std::fabs(OffAngle(me, aim.point));
     if (style.skillCraft == 0) {
-        // Pressed as soon as it is charged and the other Vorm is roughly
-        // ahead; a Flip turns it round to face a target behind.
-        if (!attacking || other.blinking) return false;
-        if (me.type == 2) return !bare && off > 2.4f;
-        return off < 0.6f && distance < kMoonRange;
+        // A beginner's thumb: pressed as soon as the bar is full while it
+        // goes for the other Vorm, whether or not the moment is any good.
+        return attacking && !other.blinking && !(me.type == 2 && bare);
     }
     switch (me.type) {
         case 0: {  // Speed: close in on a target dead ahead, or escape a head that would take a life
@@ -407,10 +405,10 @@ void PlayOn(SeenVorm& vorm, float seconds, float turnRate, MKVec2 error) {
 }  // namespace
 
 const ComputerStyle& StyleOf(ComputerLevel level) {
-    // reaction, foresight, misjudge, tolerance, sweep, caution, collects, wary, skillCraft
-    static const ComputerStyle kEasy{0.45f, 0.0f, 70.0f, 0.35f, 0.0f, 0.5f, false, false, 0};
-    static const ComputerStyle kNormal{0.30f, 0.6f, 30.0f, 0.25f, 0.3f, 0.8f, true, true, 1};
-    static const ComputerStyle kHard{0.20f, 1.0f, 0.0f, 0.12f, 0.6f, 1.0f, true, true, 2};
+    // reaction, foresight, misjudge, tolerance, settle, sweep, caution, collects, wary, skillCraft
+    static const ComputerStyle kEasy{0.55f, 0.0f, 130.0f, 0.45f, 0.25f, 0.0f, 0.3f, false, false, 0};
+    static const ComputerStyle kNormal{0.30f, 0.6f, 30.0f, 0.25f, 0.0f, 0.3f, 0.8f, true, true, 1};
+    static const ComputerStyle kHard{0.20f, 1.0f, 0.0f, 0.12f, 0.0f, 0.6f, 1.0f, true, true, 2};
     switch (level) {
         case ComputerLevel::Easy: return kEasy;
         case ComputerLevel::Hard: return kHard;
@@ -593,7 +591,8 @@ ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt
     // turning it holds on until the heading is about right.
     const float rate = kTurnRate * std::fmin(1.0f, std::fmax(0.5f, me.speed / kFullSpeed));
     const bool turning = memory.hands.left.down || memory.hands.right.down;
-    const float enough = turning ? 0.5f * rate * dt : std::fmax(style.tolerance, 0.5f * rate * kHumanHand.minHold);
+    const float enough = turning ? std::fmax(style.settle, 0.5f * rate * dt)
+                                 : std::fmax(style.tolerance, 0.5f * rate * kHumanHand.minHold);
     int turn = off > enough ? 1 : off < -enough ? -1 : 0;
     // In a close fight it holds its turn through, and lets the aim swing
     // past by up to `sweep` before it turns the other way: a Vorm that keeps

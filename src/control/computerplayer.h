@@ -81,6 +81,7 @@ struct ComputerStyle {
         foresight;  // 0 to 1: how much it allows for where moving things go (over its reaction time, and ahead of a target)
     float misjudge;   // world units it may misjudge where the other Vorm is (a new guess every so often)
     float tolerance;  // radians off course it lets pass before it turns
+    float settle;     // radians still off course when it lets go of a turn (a coarse hand stops early)
     float sweep;      // radians a close fight's aim may swing past before it lets go of a turn
     float caution;    // 0 to 1: how early it notices a head it must not meet
     bool collects;    // drives for pick-ups

@@ -78,6 +78,11 @@ MKVec2 HumanLikePlayer::Target(const Sight& sight, bool* skill) const {
     } else if (me.segments.empty() && !other.blinking && Distance(me.head, other.head) < 300.0f) {
         // Its head would take a life: straight away from it.
         return Add(me.head, Sub(me.head, other.head));
+    } else if (!other.blinking && Distance(me.head, other.head) < 250.0f &&
+               (other.velocity.x * (me.head.x - other.head.x) + other.velocity.y * (me.head.y - other.head.y)) > 0.0f) {
+        // A head coming at its own: out of the way first (a head-on meeting
+        // costs both, the faster one less).
+        return Add(me.head, Sub(me.head, other.head));
     } else if (other.blinking) {
         return other.segments[other.segments.size() / 2];
     } else {
@@ -91,7 +96,7 @@ MKVec2 HumanLikePlayer::Target(const Sight& sight, bool* skill) const {
         const float off = std::fabs(OffAngle(me, target));
         const float distance = Distance(me.head, target);
         switch (me.type) {
-            case 0: *skill = off < 0.25f && distance > 150.0f && distance < 600.0f; break;
+            case 0: *skill = off < 0.5f && distance < 900.0f; break;
             case 1: *skill = atBody && off < 0.1f && distance < 900.0f; break;
             case 2: {
                 const float fromTail = Distance(me.tail, target);

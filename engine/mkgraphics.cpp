@@ -159,6 +159,7 @@ GLuint gPresentProgram = 0;
 GLint gPresentPosition = -1, gPresentTexture = -1;
 int gTargetWidth = 0, gTargetHeight = 0;
 bool gDrawingToTarget = false;
+bool gBlank = false;  // frames are neither cleared nor presented
 MKGfxPresentTimes gPresentTimes;
 
 // The picture's rectangle in OpenGL's window coordinates.
@@ -523,7 +524,10 @@ void MKGfxExit(void) {
     PlatDestroyGLContext();
 }
 
+void MKGfxSetBlank(int on) { gBlank = on != 0; }
+
 void MKGfxStart(void) {
+    if (gBlank) return;
     // The scale asked for is taken here, for the whole frame.
     gFrameScale = gTargetSupported ? gRequestedScale : 1.0f;
     if (gFrameScale < 1.0f) {
@@ -552,6 +556,10 @@ void MKGfxStart(void) {
 
 void MKGfxEnd(void) {
     gPresentTimes.start = PlatGetRealSeconds();
+    if (gBlank) {
+        gPresentTimes.finished = gPresentTimes.swapped = gPresentTimes.start;
+        return;
+    }
     MK_CHECK_GL("MKGfxEnd");
     glUseProgram(0);
     gRenderMode = 0;

@@ -28,6 +28,10 @@ MK_API int MKGfxInit(int width, int height);
 MK_API void MKGfxExit(void);
 MK_API void MKGfxStart(void);
 MK_API void MKGfxEnd(void);
+// While on (nonzero), frames are neither cleared nor presented: for tools
+// that run the game without looking at it, where clearing and showing the
+// whole window every frame would cost more than the game itself.
+MK_API void MKGfxSetBlank(int on);
 MK_API void MKGfxReset(void);
 MK_API void MKGfxSetBackgroundColor(float r, float g, float b);
 // Fills the whole colour buffer with the opaque colour (r, g, b) at once, as

@@ -92,6 +92,18 @@ Sight Look(const ComponentManager& components, const VormHeadComponent& me, cons
     return sight;
 }
 
+}  // namespace
+
+bool LookAsPlayer(const ComponentManager& components, int player, Sight* sight) {
+    const VormHeadComponent* me = ValidPlayer(player) ? HeadOf(components, player) : nullptr;
+    const VormHeadComponent* other = ValidPlayer(player) ? HeadOf(components, 1 - player) : nullptr;
+    if (!me || !other || !sight) return false;
+    *sight = Look(components, *me, *other);
+    return true;
+}
+
+namespace {
+
 // A player side: the keyboard, as the Vorm rules have always read it.
 ControlInputs ReadPlayerSide(const VormHeadComponent& head) {
     ControlInputs in;
@@ -147,6 +159,11 @@ const char* ComputerLevelName(ComputerLevel level) {
     return "Normal";
 }
 
+std::string ControllerLabel(int player) {
+    if (!IsComputer(player)) return ControllerName(Controller::Player);
+    return std::string(ControllerName(Controller::Computer)) + ": " + ComputerLevelName(GetComputerLevel(player));
+}
+
 void SeedComputers(std::uint32_t seed) {
     for (int p = 0; p < 2; ++p)
         SeedComputerMemory(sides[p].memory, seed * 2654435761u + static_cast<std::uint32_t>(p) + 1u);
@@ -166,7 +183,7 @@ void BeginControlPass(const ComponentManager& components, float dt) {
             side.memory.random = random;
             side.head = heads[p]->owner;
         }
-        side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt);
+        side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt, StyleOf(side.level));
     }
 }
 

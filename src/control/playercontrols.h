@@ -24,11 +24,13 @@
 // here, not in the heads, so it survives every rebuild of the Vorms.
 
 #include <cstdint>
+#include <string>
 
 #include "ecs/kindtable.h"
 
 class ComponentManager;
 class VormHeadComponent;
+struct Sight;
 
 enum class Controller : std::uint8_t {
     Player = 0,    // keyboard and pad
@@ -82,6 +84,9 @@ void SetComputerLevel(int player, ComputerLevel level);
 ComputerLevel GetComputerLevel(int player);
 // "Easy", "Normal" or "Hard".
 const char* ComputerLevelName(ComputerLevel level);
+// Who drives the side, as its toggle on the Vorm select screen shows it:
+// "Player", or "Computer: " and the level ("Computer: Hard").
+std::string ControllerLabel(int player);
 
 // Seeds the computer's own generator (never the game's), for tools that
 // want matches that differ from one another.
@@ -92,6 +97,10 @@ void SeedComputers(std::uint32_t seed);
 // buildings, the camera's view) and decides its three inputs for the pass.
 // `dt` is the pass's step.
 void BeginControlPass(const ComponentManager& components, float dt);
+
+// What `player` (0 or 1) sees of the battle, as the computer looks at it
+// (control/computerplayer.h): false when either Vorm is missing.
+bool LookAsPlayer(const ComponentManager& components, int player, Sight* sight);
 
 // The three inputs of the head's player for this pass.
 ControlInputs ReadControls(const VormHeadComponent& head);

@@ -1,6 +1,7 @@
 #include "systems/vormselectmenusystem.h"
 
 #include <cstring>
+#include <string>
 
 #include "ecs/gamenames.h"
 #include "components/components.h"
@@ -76,20 +77,22 @@ void VormSelectMenuSystem::Update(float) {
 
 void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) {
     if (player != 0 && player != 1) return;
-    const int row = (static_cast<int>(GetController(player)) + 1) % kControllerCount;
-    const Controller next = kControllers[row].controller;
-    SetController(player, next);
+    // Player, then the computer at each level from Easy up, then Player again.
+    if (!IsComputer(player)) {
+        SetController(player, Controller::Computer);
+        SetComputerLevel(player, ComputerLevel::Easy);
+    } else if (GetComputerLevel(player) == ComputerLevel::Hard) {
+        SetController(player, Controller::Player);
+    } else {
+        SetComputerLevel(player, static_cast<ComputerLevel>(static_cast<int>(GetComputerLevel(player)) + 1));
+    }
     if (!systems || !systems->entityManager) return;
     BaseEntity* button = systems->entityManager->FindEntity(EntityKind::CanvasButton, kControllerButtons[player]);
     if (!button) return;
-    // The label follows the choice, centred on the button as the canvas places texts.
-    const char* text = ControllerName(next);
-    auto* element = button->GetComponent<CanvasElementComponent>();
-    element->SetText(text);
-    const float x = element->screenX - (static_cast<float>(std::strlen(text)) + 1.0f) * CanvasUISystem::kTextCharWidth;
-    const float y = (gMKWinMaxY - gMKWinMinY) - element->screenY - CanvasUISystem::kTextRaise;
-    auto* label = button->GetComponent<TextRendererComponent>();
-    label->SetText(x, y, text, label->color.r, label->color.g, label->color.b, label->color.a);
+    // The label follows the choice, centred on the button, in its colour.
+    const std::string text = ControllerLabel(player);
+    const auto* label = button->GetComponent<TextRendererComponent>();
+    SetElementText(button, text.c_str(), label ? label->color : Color4{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void VormSelectMenuSystem::CycleVormType(SystemManager* systems, int player, int steps) {

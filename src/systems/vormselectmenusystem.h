@@ -1,7 +1,8 @@
 #pragma once
 // The Vorm select screen: each player cycles through the three Vorm types
 // with the arrows beside their Vorm, and a toggle under the arrows chooses
-// who drives that side, "Player" or "Computer"; Confirm goes on to the help
+// who drives that side: "Player", or the computer at a level ("Computer:
+// Easy", "Computer: Normal", "Computer: Hard"); Confirm goes on to the help
 // screen. Above each side's arrows a plate names its Vorm type and skill.
 
 #include "ecs/basesystem.h"
@@ -23,8 +24,9 @@ public:
     // around the types) through the system named "Vorm". A head of an unknown type
     // or a missing Vorm system changes nothing.
     static void CycleVormType(SystemManager* systems, int player, int steps);
-    // Steps `player`'s side to the next controller, Player to Computer and back (for the rest of
-    // the run) and shows the choice on its button ("P1Control", "P2Control").
+    // Moves `player`'s side on to the next choice, Player -> Computer: Easy
+    // -> Computer: Normal -> Computer: Hard -> Player (for the rest of the
+    // run), and shows it on its button ("P1Control", "P2Control").
     static void ToggleController(SystemManager* systems, int player);
 
     // The type each side's line shows (-1: none yet).

@@ -95,7 +95,9 @@ int Scenario::Step(int count) {
 void Scenario::RunFrame(bool draw) {
     PassOptions options;
     options.draw = draw;
+    MKGfxSetBlank(!draw && !showUndrawn);
     game->Update(options);
+    MKGfxSetBlank(0);
     ++frames;
 }
 

@@ -70,6 +70,10 @@ public:
     // cost, so by default only the frames that are saved are drawn (the
     // graphics system draws and nothing else reads what it computes).
     bool drawEveryFrame = false;
+    // Frames that are not drawn are still cleared and shown, unless this is
+    // off: then the window keeps whatever it showed last (for runs nobody
+    // watches, such as vorms_duel).
+    bool showUndrawn = true;
 
 private:
     void RunFrame(bool draw);

@@ -402,15 +402,18 @@ void GraphicsSystem::UpdateMatrices(CameraComponent* camera) {
         MKMtx33Concat(&view, &zoom, &view);
     }
     componentManager->ForEachComponentUnchecked<DrawComponent>([&](DrawComponent* draw) {
-        if (!draw->owner || !draw->owner->active || !draw->transform) return;
-        if (!draw->scaleMatrix || !draw->rotationMatrix || !draw->translationMatrix || !draw->worldMatrix) return;
+        if (!draw->owner || !draw->owner->active || !draw->transform || !draw->worldMatrix) return;
         const TransformComponent* t = draw->transform;
-        MKMtx33Scale(draw->scaleMatrix, t->scale.x * t->scaleMultiplier.x, t->scale.y * t->scaleMultiplier.y);
-        MKMtx33Rot(draw->rotationMatrix, t->rotation);
-        MKMtx33Trans(draw->translationMatrix, t->position.x, t->position.y);
-        MKMtx33Concat(draw->worldMatrix, draw->rotationMatrix, draw->scaleMatrix);
-        MKMtx33Concat(draw->worldMatrix, draw->translationMatrix, draw->worldMatrix);
-        if (camera) MKMtx33Concat(draw->worldMatrix, &view, draw->worldMatrix);
+        // Translation x rotation x scale written out: the same products as
+        // concatenating the three matrices (the other terms are exact zeros
+        // and ones), without building them.
+        const float sx = t->scale.x * t->scaleMultiplier.x, sy = t->scale.y * t->scaleMultiplier.y;
+        const float c = std::cos(t->rotation), s = std::sin(t->rotation);
+        MKMtx33& w = *draw->worldMatrix;
+        w.m[0][0] = c * sx, w.m[0][1] = -s * sy, w.m[0][2] = t->position.x;
+        w.m[1][0] = s * sx, w.m[1][1] = c * sy, w.m[1][2] = t->position.y;
+        w.m[2][0] = 0.0f, w.m[2][1] = 0.0f, w.m[2][2] = 1.0f;
+        if (camera) MKMtx33Concat(&w, &view, &w);
     });
 }
 

@@ -11,6 +11,11 @@
 // blend colour's alpha is 0 and coordinate plus offset stays at or below 1,
 // for about a quarter less work per pixel on a software rasteriser.
 #define MK_RENDER_MODE_SPRITE 3u
+// The texture and sprite programs for placed triangles (MKGfxBatchTriangles):
+// corners already through their world matrix, the tint and the frame offset
+// given with each vertex instead of as uniforms. Meshes are not drawn in them.
+#define MK_RENDER_MODE_BATCH_TEXTURE 4u
+#define MK_RENDER_MODE_BATCH_SPRITE 5u
 
 #define MK_BLEND_MODE_NONE 0u
 #define MK_BLEND_MODE_BLEND 1u

@@ -321,15 +321,18 @@ void GraphicsSystem::UpdateMatrices(CameraComponent* camera) {
         MKMtx33Concat(&view, &zoom, &view);
     }
     componentManager->ForEachComponentUnchecked<DrawComponent>([&](DrawComponent* draw) {
-        if (!draw->owner || !draw->owner->active || !draw->transform) return;
-        if (!draw->scaleMatrix || !draw->rotationMatrix || !draw->translationMatrix || !draw->worldMatrix) return;
+        if (!draw->owner || !draw->owner->active || !draw->transform || !draw->worldMatrix) return;
         const TransformComponent* t = draw->transform;
-        MKMtx33Scale(draw->scaleMatrix, t->scale.x * t->scaleMultiplier.x, t->scale.y * t->scaleMultiplier.y);
-        MKMtx33Rot(draw->rotationMatrix, t->rotation);
-        MKMtx33Trans(draw->translationMatrix, t->position.x, t->position.y);
-        MKMtx33Concat(draw->worldMatrix, draw->rotationMatrix, draw->scaleMatrix);
-        MKMtx33Concat(draw->worldMatrix, draw->translationMatrix, draw->worldMatrix);
-        if (camera) MKMtx33Concat(draw->worldMatrix, &view, draw->worldMatrix);
+        // Translation x rotation x scale written out: the same products as
+        // concatenating the three matrices (the other terms are exact zeros
+        // and ones), without building them.
+        const float sx = t->scale.x * t->scaleMultiplier.x, sy = t->scale.y * t->scaleMultiplier.y;
+        const float c = std::cos(t->rotation), s = std::sin(t->rotation);
+        MKMtx33& w = *draw->worldMatrix;
+        w.m[0][0] = c * sx, w.m[0][1] = -s * sy, w.m[0][2] = t->position.x;
+        w.m[1][0] = s * sx, w.m[1][1] = c * sy, w.m[1][2] = t->position.y;
+        w.m[2][0] = 0.0f, w.m[2][1] = 0.0f, w.m[2][2] = 1.0f;
+        if (camera) MKMtx33Concat(&w, &view, &w);
     });
 }
 
@@ -654,17 +657,34 @@ void GraphicsSystem::HideCovered() {
     }
 }
 
-void GraphicsSystem::DrawShown(const FrameSprite& sprite) {
-    if (!sprite.trimmed) {
-        MKGfxMeshDraw(sprite.draw->mesh, MK_MESH_DRAW_TRIANGLES);
-        return;
+namespace {
+
+// The rectangle x0..x1, y0..y1 of mesh units with texture coordinates
+// u0..u1, v0..v1, placed by `w` and added to the batch as the two triangles
+// of the kit's quads, in their vertex order.
+void BatchRect(const MKMtx33& w, float x0, float x1, float y0, float y1, float u0, float u1, float v0, float v1,
+               MKVec2 offset, const float tint[4]) {
+    const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x0, y1, u0, v1},
+                                 {x1, y1, u1, v1}, {x0, y1, u0, v1}, {x1, y0, u1, v0}};
+    float xy[12], uv[12];
+    for (int i = 0; i < 6; ++i) {
+        const float x = corners[i][0], y = corners[i][1];
+        xy[i * 2] = w.m[0][0] * x + w.m[0][1] * y + w.m[0][2];
+        xy[i * 2 + 1] = w.m[1][0] * x + w.m[1][1] * y + w.m[1][2];
+        uv[i * 2] = corners[i][2];
+        uv[i * 2 + 1] = corners[i][3];
     }
-    // The quad's visible part, in the mesh's vertex order.
-    const float xy[12] = {sprite.x0, sprite.y0, sprite.x1, sprite.y0, sprite.x0, sprite.y1,
-                          sprite.x1, sprite.y1, sprite.x0, sprite.y1, sprite.x1, sprite.y0};
-    const float uv[12] = {sprite.u0, sprite.v0, sprite.u1, sprite.v0, sprite.u0, sprite.v1,
-                          sprite.u1, sprite.v1, sprite.u0, sprite.v1, sprite.u1, sprite.v0};
-    MKGfxDrawTriangles(xy, uv, 6);
+    MKGfxBatchTriangles(xy, uv, 6, offset.x, offset.y, tint);
+}
+
+}  // namespace
+
+void GraphicsSystem::Batch(const MKMtx33& world, const FrameSprite& s, float dx, float dy, MKVec2 offset,
+                           const float tint[4]) {
+    MKMtx33 w = world;
+    w.m[0][2] += dx;
+    w.m[1][2] += dy;
+    BatchRect(w, s.x0, s.x1, s.y0, s.y1, s.u0, s.u1, s.v0, s.v1, offset, tint);
 }
 
 void GraphicsSystem::DrawFrame() {
@@ -747,21 +767,20 @@ void GraphicsSystem::DrawFrame() {
             MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
             continue;  // and its glow would add black
         }
-        setMode(sprite.plain ? MK_RENDER_MODE_SPRITE : MK_RENDER_MODE_TEXTURE);
-        setTint(draw->color);
         if (sprite.pixelAligned) ++lastFrame.aligned;
+        if (sprite.trimmed) ++lastFrame.trimmed;
         // Texel centres on pixel centres: linear filtering reads one texel,
         // the nearest one, and the cheaper filter gives the same pixels.
-        bind(draw->texture, draw->textureOffset,
-             sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR);
-        MKGfxSetTransform(draw->worldMatrix);
-        if (sprite.trimmed) ++lastFrame.trimmed;
-        DrawShown(sprite);
-        if (!sprite.bloom) continue;
-
-        const float alpha = GlowAlpha(*sprite.bloom, *draw);
-        if (!sprite.glow) {
-            // The copies, drawn the plain way.
+        const unsigned filter = sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR;
+        const float alpha = sprite.bloom ? GlowAlpha(*sprite.bloom, *draw) : 0.0f;
+        if (!sprite.quad) {
+            // A mesh of unknown shape: drawn as it is, through its own matrix.
+            setMode(sprite.plain ? MK_RENDER_MODE_SPRITE : MK_RENDER_MODE_TEXTURE);
+            setTint(draw->color);
+            bind(draw->texture, draw->textureOffset, filter);
+            MKGfxSetTransform(draw->worldMatrix);
+            MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
+            if (!sprite.bloom) continue;
             ++lastFrame.glowCopies;
             setBlend(MK_BLEND_MODE_ADD);
             setTint(Color4{draw->color.r, draw->color.g, draw->color.b, alpha});
@@ -770,7 +789,25 @@ void GraphicsSystem::DrawFrame() {
                 copy.m[0][2] += offset.x;
                 copy.m[1][2] += offset.y;
                 MKGfxSetTransform(&copy);
-                DrawShown(sprite);
+                MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
+            });
+            continue;
+        }
+        // Placed quads in the batch programs: consecutive sprites of one
+        // texture, filter and blend mode go to the driver in one call.
+        setMode(sprite.plain ? MK_RENDER_MODE_BATCH_SPRITE : MK_RENDER_MODE_BATCH_TEXTURE);
+        bind(draw->texture, MKVec2{0.0f, 0.0f}, filter);
+        const float own[4] = {draw->color.r, draw->color.g, draw->color.b, draw->color.a};
+        Batch(*draw->worldMatrix, sprite, 0.0f, 0.0f, draw->textureOffset, own);
+        if (!sprite.bloom) continue;
+
+        if (!sprite.glow) {
+            // The copies, drawn the plain way.
+            ++lastFrame.glowCopies;
+            setBlend(MK_BLEND_MODE_ADD);
+            const float copyTint[4] = {draw->color.r, draw->color.g, draw->color.b, alpha};
+            ForEachGlowOffset(*sprite.bloom, [&](const MKVec2& offset) {
+                Batch(*draw->worldMatrix, sprite, offset.x, offset.y, draw->textureOffset, copyTint);
             });
             continue;
         }
@@ -780,13 +817,13 @@ void GraphicsSystem::DrawFrame() {
         // alpha (the alpha as the blend sees it, in 8 bits).
         const float f = std::round(std::min(alpha, 1.0f) * 255.0f) / 255.0f * sprite.glow->norm;
         const Color4 colour = sprite.glow->tinted ? Color4{1.0f, 1.0f, 1.0f, 1.0f} : draw->color;
-        setMode(MK_RENDER_MODE_SPRITE);
+        setMode(MK_RENDER_MODE_BATCH_SPRITE);
         setBlend(MK_BLEND_MODE_ADD);
-        setTint(Color4{colour.r * f, colour.g * f, colour.b * f, 1.0f});
         bind(sprite.glow->texture, MKVec2{0.0f, 0.0f}, MK_TEXTURE_MODE_LINEAR);
         MKMtx33 world;
         MKMtx33Concat(&world, draw->worldMatrix, &sprite.glow->placement);
-        MKGfxSetTransform(&world);
-        MKGfxMeshDraw(glowCache.UnitQuad(), MK_MESH_DRAW_TRIANGLES);
+        const float sumTint[4] = {colour.r * f, colour.g * f, colour.b * f, 1.0f};
+        BatchRect(world, -0.5f, 0.5f, -0.5f, 0.5f, 0.0f, 1.0f, 1.0f, 0.0f, MKVec2{0.0f, 0.0f}, sumTint);
     }
+    MKGfxBatchFlush();
 }

@@ -149,7 +149,10 @@ private:
     void CollectFrame();
     void HideCovered();
     void DrawFrame();
-    void DrawShown(const FrameSprite& sprite);  // the sprite's quad, or its visible part
+    // The sprite's quad, or its visible part, placed by `world` moved by
+    // (dx, dy) window pixels, added to the batch in colour `tint`.
+    static void Batch(const MKMtx33& world, const FrameSprite& sprite, float dx, float dy, MKVec2 offset,
+                      const float tint[4]);
     void DrawTexts();
     std::map<const MKGfxVertexList*, QuadShape> quadShapes;  // the shapes of the quads in meshCache
     std::vector<FrameSprite> frame;

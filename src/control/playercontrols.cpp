@@ -173,14 +173,27 @@ void BeginControlPass(const ComponentManager& components, float dt) {
     const VormHeadComponent* heads[2] = {HeadOf(components, 0), HeadOf(components, 1)};
     for (int p = 0; p < 2; ++p) {
         Side& side = sides[p];
-        side.choice = ComputerChoice{};
-        if (!IsComputer(p) || !heads[p] || !heads[1 - p]) continue;
+        if (!IsComputer(p)) {
+            side.choice = ComputerChoice{};
+            continue;
+        }
+        // A pass without both Vorms (one being rebuilt) changes nothing in
+        // the hand: the turn keys it holds stay down, the skill is not
+        // pressed again.
+        side.choice.skill = false;
+        if (!heads[p] || !heads[1 - p]) continue;
         if (side.head != heads[p]->owner) {
             // A new round (or new Vorms): forget the old one, keep drawing
             // from the same generator.
+            // The hand on the keys stays as it is: a key it holds now was
+            // pressed a moment ago on the old clock.
             const std::uint32_t random = side.memory.random;
+            Hands hands = side.memory.hands;
+            for (HandKey* key : {&hands.left, &hands.right, &hands.skill}) key->since -= side.memory.clock;
+            hands.lastTurnPress -= side.memory.clock;
             side.memory = ComputerMemory{};
             side.memory.random = random;
+            side.memory.hands = hands;
             side.head = heads[p]->owner;
         }
         side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt, StyleOf(side.level));

@@ -128,11 +128,14 @@ struct KeyWatch {
     int player = 0;
 
     // A new round: its Vorms are new, and so is the hand that steers them.
+    // The hand may already hold a key when the battle starts (it steers
+    // through the countdown): a round's first pass only shows where it is.
     void NewRound() {
-        left.down = right.down = false;
         left.since = right.since = lastTurnPress = lastSkill = -1.0;
         lastTurn = nullptr;
+        fresh = true;
     }
+    bool fresh = true;
     void Watch(Key& key, bool down, double now) {
         if (down == key.down) return;
         if (key.since >= 0.0) {
@@ -158,6 +161,12 @@ struct KeyWatch {
     }
     void See(const ControlInputs& in, double now) {
         EXPECT_FALSE(in.turnLeft && in.turnRight) << "player " << player + 1 << " held both turn keys at " << now;
+        if (fresh) {
+            left.down = in.turnLeft;
+            right.down = in.turnRight;
+            fresh = false;
+            return;
+        }
         Watch(left, in.turnLeft, now);
         Watch(right, in.turnRight, now);
         if (in.skill) {

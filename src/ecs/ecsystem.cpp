@@ -146,9 +146,13 @@ void ECSystem::Initialize() {
     BaseSystem* made[kSystemCount];
     for (std::size_t i = 0; i < kSystemCount; ++i) made[i] = kSystems[i].make(graphics);
     for (std::size_t i = 0; i < kSystemCount; ++i) {
+        const SystemEntry& entry = kSystems[i];
         systemManager->AddSystem(made[i]);
-        if (made[i]) made[i]->name = kSystems[i].name;
-        if (kSystems[i].then) (this->*kSystems[i].then)();
+        if (made[i]) made[i]->name = entry.name;
+        // Through a local copy: GCC's bounds check misreads a member-function
+        // pointer called straight out of an indexed array.
+        const auto then = entry.then;
+        if (then) (this->*then)();
     }
 
     // Where the help and credits screens lead when left, and the loser the

@@ -36,6 +36,27 @@ const char* MKFileProblemText(int problem) {
     }
 }
 
+namespace {
+
+// Opens without blocking (a named pipe put there in between does not wait
+// for a writer) and checks that what was opened is a regular file: the name
+// may have been pointed elsewhere since it was looked at.
+int OpenRegular(const char* path, int access, struct stat* info, int* problem) {
+    const int fd = open(path, access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        Set(problem, ProblemFromErrno(errno));
+        return -1;
+    }
+    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        close(fd);
+        Set(problem, MK_FILE_NOT_REGULAR);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 int MKFileOpenRead(const char* path, size_t maxBytes, size_t* size, int* problem) {
     Set(problem, MK_FILE_OK);
     if (!path || !*path) {
@@ -52,17 +73,8 @@ int MKFileOpenRead(const char* path, size_t maxBytes, size_t* size, int* problem
         Set(problem, MK_FILE_NOT_REGULAR);
         return -1;
     }
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        Set(problem, ProblemFromErrno(errno));
-        return -1;
-    }
-    // The name may have been pointed elsewhere in between.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        Set(problem, MK_FILE_NOT_REGULAR);
-        return -1;
-    }
+    const int fd = OpenRegular(path, O_RDONLY, &info, problem);
+    if (fd < 0) return -1;
     if (info.st_size < 0 || (unsigned long long)info.st_size > (unsigned long long)maxBytes) {
         close(fd);
         Set(problem, MK_FILE_TOO_LARGE);
@@ -120,16 +132,8 @@ int MKFileOpenWrite(const char* path, int* problem) {
         return -1;
     }
     // Not emptied on opening: only once it is known to be a regular file.
-    const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) {
-        Set(problem, ProblemFromErrno(errno));
-        return -1;
-    }
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        Set(problem, MK_FILE_NOT_REGULAR);
-        return -1;
-    }
+    const int fd = OpenRegular(path, O_WRONLY | O_CREAT, &info, problem);
+    if (fd < 0) return -1;
     if (ftruncate(fd, 0) != 0) {
         close(fd);
         Set(problem, MK_FILE_UNREADABLE);

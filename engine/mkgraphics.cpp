@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "mkinternal.h"
 #include "mklog.h"
 #include "mkmath4.h"
@@ -95,6 +97,44 @@ const char* kSpriteFragment =
     "  gl_FragColor = vec4(c.rgb * uTintColor.rgb, c.a * (uTransparencyValue * uTintColor.a));\n"
     "}\n";
 
+// Placed triangles: the world matrix is applied already, the tint comes
+// with each vertex (in the colour attribute), the frame offset is in the
+// texture coordinates.
+const char* kBatchVertex =
+    "uniform mat4 uPMatrix;\n"
+    "uniform mat4 uVMatrix;\n"
+    "attribute vec4 aPosition;\n"
+    "attribute vec4 aColor;\n"
+    "attribute vec2 aTextureCoordinate;\n"
+    "varying vec2 vTextureCoordinate;\n"
+    "varying vec4 vTint;\n"
+    "void main()\n"
+    "{\n"
+    "  vTextureCoordinate = aTextureCoordinate;\n"
+    "  vTint = aColor;\n"
+    "  gl_Position = uPMatrix * uVMatrix * aPosition;\n"
+    "}\n";
+
+// The texture program's pixels with the blend colour's alpha at 0 (the
+// sprites never set it) and full transparency; the sprite program's without
+// the fold of coordinates above 1.
+std::string BatchFragment(bool fold) {
+    return std::string(
+               "// precision mediump float;\n"
+               "uniform sampler2D uTexture;\n"
+               "varying vec2 vTextureCoordinate;\n"
+               "varying vec4 vTint;\n"
+               "void main()\n"
+               "{\n"
+               "  vec2 uv = vTextureCoordinate;\n") +
+           (fold ? "  if (uv.x > 1.0) uv.x -= 1.0;\n"
+                   "  if (uv.y > 1.0) uv.y -= 1.0;\n"
+                 : "") +
+           "  vec4 c = texture2D(uTexture, uv);\n"
+           "  gl_FragColor = vec4(c.rgb * vTint.rgb, c.a * vTint.a);\n"
+           "}\n";
+}
+
 // Stretches the off-screen target over the picture: position in clip space,
 // the texture's coordinates from it.
 const char* kPresentVertex =
@@ -115,7 +155,7 @@ const char* kPresentFragment =
     "}\n";
 
 // Programs by render mode (0: none).
-const int kProgramCount = 4;
+const int kProgramCount = 6;
 
 // Shader names of the cached uniforms and attributes, in enum order.
 const char* const kUniformNames[MK_UNIFORM_COUNT] = {"uPMatrix",    "uVMatrix",           "uWorldMatrix",
@@ -124,7 +164,7 @@ const char* const kUniformNames[MK_UNIFORM_COUNT] = {"uPMatrix",    "uVMatrix", 
 const char* const kAttribNames[MK_ATTRIB_COUNT] = {"aPosition", "aColor", "aTextureCoordinate"};
 
 int gWidth = 0, gHeight = 0;
-GLuint gPrograms[kProgramCount] = {0, 0, 0, 0};
+GLuint gPrograms[kProgramCount] = {0, 0, 0, 0, 0, 0};
 // Locations in one program, filled once it is linked; -1 for render mode 0,
 // for a program without the name, and while the graphics are closed.
 struct ProgramLocations {
@@ -159,6 +199,7 @@ GLuint gPresentProgram = 0;
 GLint gPresentPosition = -1, gPresentTexture = -1;
 int gTargetWidth = 0, gTargetHeight = 0;
 bool gDrawingToTarget = false;
+bool gBlank = false;  // frames are neither cleared nor presented
 MKGfxPresentTimes gPresentTimes;
 
 // The picture's rectangle in OpenGL's window coordinates.
@@ -474,6 +515,8 @@ int MKGfxInit(int width, int height) {
     gPrograms[1] = BuildProgram(kColorVertex, kColorFragment);
     gPrograms[2] = BuildProgram(kTextureVertex, kTextureFragment);
     gPrograms[3] = BuildProgram(kTextureVertex, kSpriteFragment);
+    gPrograms[4] = BuildProgram(kBatchVertex, BatchFragment(true).c_str());
+    gPrograms[5] = BuildProgram(kBatchVertex, BatchFragment(false).c_str());
     for (int i = 0; i < kProgramCount; ++i) CacheLocations(i);
     if (gRenderMode != MK_RENDER_MODE_COLOR) {
         glUseProgram(gPrograms[1]);
@@ -523,7 +566,10 @@ void MKGfxExit(void) {
     PlatDestroyGLContext();
 }
 
+void MKGfxSetBlank(int on) { gBlank = on != 0; }
+
 void MKGfxStart(void) {
+    if (gBlank) return;
     // The scale asked for is taken here, for the whole frame.
     gFrameScale = gTargetSupported ? gRequestedScale : 1.0f;
     if (gFrameScale < 1.0f) {
@@ -551,7 +597,12 @@ void MKGfxStart(void) {
 }
 
 void MKGfxEnd(void) {
+    MKGfxBatchFlush();
     gPresentTimes.start = PlatGetRealSeconds();
+    if (gBlank) {
+        gPresentTimes.finished = gPresentTimes.swapped = gPresentTimes.start;
+        return;
+    }
     MK_CHECK_GL("MKGfxEnd");
     glUseProgram(0);
     gRenderMode = 0;
@@ -580,6 +631,7 @@ void MKGfxGetPixelScale(float* sx, float* sy) {
 
 void MKGfxFinishScaled(void) {
     if (!gDrawingToTarget) return;
+    MKGfxBatchFlush();
     PresentTarget();
     if (gRenderMode != MK_RENDER_MODE_NONE) SetProjectionAndViewMatrices();
 }
@@ -596,6 +648,7 @@ void MKGfxReset(void) { MKGfxMeshClearBuild(); }
 void MKGfxSetBackgroundColor(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
 
 void MKGfxFill(float r, float g, float b) {
+    MKGfxBatchFlush();
     GLfloat background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
     glClearColor(r, g, b, 1.0f);
@@ -604,13 +657,15 @@ void MKGfxFill(float r, float g, float b) {
 }
 
 void MKGfxSetRenderMode(unsigned mode) {
-    if (mode > MK_RENDER_MODE_SPRITE || mode == gRenderMode) return;
+    if (mode > MK_RENDER_MODE_BATCH_SPRITE || mode == gRenderMode) return;
+    MKGfxBatchFlush();
     gRenderMode = mode;
     glUseProgram(gPrograms[mode]);
     if (mode != MK_RENDER_MODE_NONE) SetProjectionAndViewMatrices();
 }
 
 void MKGfxSetBlendMode(unsigned mode) {
+    MKGfxBatchFlush();
     switch (mode) {
         case MK_BLEND_MODE_NONE: glDisable(GL_BLEND); break;
         case MK_BLEND_MODE_BLEND:

@@ -11,6 +11,11 @@
 // blend colour's alpha is 0 and coordinate plus offset stays at or below 1,
 // for about a quarter less work per pixel on a software rasteriser.
 #define MK_RENDER_MODE_SPRITE 3u
+// The texture and sprite programs for placed triangles (MKGfxBatchTriangles):
+// corners already through their world matrix, the tint and the frame offset
+// given with each vertex instead of as uniforms. Meshes are not drawn in them.
+#define MK_RENDER_MODE_BATCH_TEXTURE 4u
+#define MK_RENDER_MODE_BATCH_SPRITE 5u
 
 #define MK_BLEND_MODE_NONE 0u
 #define MK_BLEND_MODE_BLEND 1u
@@ -28,6 +33,10 @@ MK_API int MKGfxInit(int width, int height);
 MK_API void MKGfxExit(void);
 MK_API void MKGfxStart(void);
 MK_API void MKGfxEnd(void);
+// While on (nonzero), frames are neither cleared nor presented: for tools
+// that run the game without looking at it, where clearing and showing the
+// whole window every frame would cost more than the game itself.
+MK_API void MKGfxSetBlank(int on);
 MK_API void MKGfxReset(void);
 MK_API void MKGfxSetBackgroundColor(float r, float g, float b);
 // Fills the whole colour buffer with the opaque colour (r, g, b) at once, as

@@ -39,6 +39,11 @@ bool MKGfxRecording();
 void MKGfxRecordMesh(const MKGfxVertexList* mesh);
 // `positions` holds `components` (2 or 3) floats per vertex.
 void MKGfxRecordTriangles(const float* positions, int components, const float* uv, int count);
+// Placed vertices (x, y, u, v, r, g, b, a each: world matrix applied, frame
+// offset in u and v) in one tint.
+void MKGfxRecordPlaced(const float* vertices, int count, const float tint[4]);
+// A frame offset as the texture programs take it: above 1 folded into (0, 1].
+float MKGfxFoldTextureOffset(float offset);
 
 // Real-time marks (seconds) of the last present: its start, the end of the
 // wait for the GL to finish the frame (stretching a scaled frame included),

@@ -112,7 +112,7 @@ void MKGfxMeshDraw(MKGfxVertexList* mesh, unsigned mode) {
         return;
     }
     unsigned renderMode = MKGfxCurrentRenderMode();
-    if (renderMode == MK_RENDER_MODE_NONE || !mesh || !mesh->buffers) return;
+    if (renderMode == MK_RENDER_MODE_NONE || renderMode > MK_RENDER_MODE_SPRITE || !mesh || !mesh->buffers) return;
     int position = BindAttribute(MK_ATTRIB_POSITION, mesh->buffers[0], 3);
     if (renderMode == MK_RENDER_MODE_COLOR) {
         int colour = BindAttribute(MK_ATTRIB_COLOR, mesh->buffers[1], 4);
@@ -147,6 +147,62 @@ void MKGfxDrawTriangles(const float* xy, const float* uv, unsigned count) {
     ++gMeshDrawCount;
     glDisableVertexAttribArray((GLuint)coordinate);
     glDisableVertexAttribArray((GLuint)position);
+}
+
+namespace {
+
+// Placed vertices waiting for the next flush: x, y, u, v, r, g, b, a.
+constexpr int kBatchFloats = 8;
+std::vector<float> gBatch;
+
+bool BatchMode(unsigned mode) { return mode == MK_RENDER_MODE_BATCH_TEXTURE || mode == MK_RENDER_MODE_BATCH_SPRITE; }
+
+}  // namespace
+
+void MKGfxBatchTriangles(const float* xy, const float* uv, unsigned count, float offsetU, float offsetV,
+                         const float tint[4]) {
+    if (!xy || !uv || !tint || count < 3 || !BatchMode(MKGfxCurrentRenderMode())) return;
+    count -= count % 3;
+    const float du = MKGfxFoldTextureOffset(offsetU), dv = MKGfxFoldTextureOffset(offsetV);
+    const std::size_t start = gBatch.size();
+    gBatch.resize(start + static_cast<std::size_t>(count) * kBatchFloats);
+    float* out = gBatch.data() + start;
+    for (unsigned i = 0; i < count; ++i, out += kBatchFloats) {
+        out[0] = xy[i * 2];
+        out[1] = xy[i * 2 + 1];
+        out[2] = uv[i * 2] + du;
+        out[3] = uv[i * 2 + 1] + dv;
+        out[4] = tint[0];
+        out[5] = tint[1];
+        out[6] = tint[2];
+        out[7] = tint[3];
+    }
+    if (MKGfxRecording()) MKGfxRecordPlaced(gBatch.data() + start, (int)count, tint);
+}
+
+void MKGfxBatchFlush(void) {
+    if (gBatch.empty()) return;
+    const GLsizei count = (GLsizei)(gBatch.size() / kBatchFloats);
+    const int position = MKGfxAttribLocation(MK_ATTRIB_POSITION);
+    const int coordinate = MKGfxAttribLocation(MK_ATTRIB_TEXTURE_COORDINATE);
+    const int colour = MKGfxAttribLocation(MK_ATTRIB_COLOR);
+    if (BatchMode(MKGfxCurrentRenderMode()) && position >= 0 && coordinate >= 0 && colour >= 0) {
+        const GLsizei stride = kBatchFloats * sizeof(float);
+        const float* data = gBatch.data();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray((GLuint)position);
+        glVertexAttribPointer((GLuint)position, 2, GL_FLOAT, GL_FALSE, stride, data);
+        glEnableVertexAttribArray((GLuint)coordinate);
+        glVertexAttribPointer((GLuint)coordinate, 2, GL_FLOAT, GL_FALSE, stride, data + 2);
+        glEnableVertexAttribArray((GLuint)colour);
+        glVertexAttribPointer((GLuint)colour, 4, GL_FLOAT, GL_FALSE, stride, data + 4);
+        glDrawArrays(GL_TRIANGLES, 0, count);
+        ++gMeshDrawCount;
+        glDisableVertexAttribArray((GLuint)colour);
+        glDisableVertexAttribArray((GLuint)coordinate);
+        glDisableVertexAttribArray((GLuint)position);
+    }
+    gBatch.clear();  // keeps its memory: no allocation per frame once grown
 }
 
 void MKGfxMeshFree(MKGfxVertexList* mesh) {

@@ -33,6 +33,16 @@ MK_API void MKGfxMeshFree(MKGfxVertexList* mesh);
 // matrix: `xy` holds (x, y) pairs (z = 0), `uv` the texture coordinates. For
 // shapes made per frame; no GL buffer is created.
 MK_API void MKGfxDrawTriangles(const float* xy, const float* uv, unsigned count);
+// Placed triangles, for the batch render modes: `count` vertices whose
+// (x, y) in `xy` are already through their world matrix, texture coordinates
+// `uv` shifted by the frame offset (offsetU, offsetV), all in colour `tint`
+// (r, g, b, a; the transparency is in a). They are collected and drawn in one
+// call when the state changes (render or blend mode, texture or its filter),
+// at a fill, when the scaled part of the frame ends and at the frame's end;
+// MKGfxBatchFlush draws them at once. In other modes they draw nothing.
+MK_API void MKGfxBatchTriangles(const float* xy, const float* uv, unsigned count, float offsetU, float offsetV,
+                                const float tint[4]);
+MK_API void MKGfxBatchFlush(void);
 MK_API void MKGfxTriListInitialize(MKGfxVertexList* mesh);
 // Number of vertices waiting in the build buffer.
 MK_API uint32_t MKGfxMeshBuildCount(void);

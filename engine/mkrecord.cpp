@@ -71,7 +71,8 @@ void AddVertex(const float world[16], float x, float y, float z, float u, float 
 
 bool Textured() {
     const unsigned mode = MKGfxCurrentRenderMode();
-    return mode == MK_RENDER_MODE_TEXTURE || mode == MK_RENDER_MODE_SPRITE;
+    return mode == MK_RENDER_MODE_TEXTURE || mode == MK_RENDER_MODE_SPRITE || mode == MK_RENDER_MODE_BATCH_TEXTURE ||
+           mode == MK_RENDER_MODE_BATCH_SPRITE;
 }
 
 }  // namespace
@@ -104,6 +105,21 @@ void MKGfxRecordTriangles(const float* positions, int components, const float* u
     for (int i = 0; i < count; ++i) {
         const float* p = positions + i * components;
         AddVertex(world, p[0], p[1], components > 2 ? p[2] : 0.0f, uv[i * 2], uv[i * 2 + 1]);
+    }
+    draw.vertexCount = (uint32_t)count;
+    gDraws.push_back(draw);
+}
+
+void MKGfxRecordPlaced(const float* vertices, int count, const float tint[4]) {
+    if (!gRecording || count <= 0 || !Textured()) return;
+    float world[16];
+    MKGfxRecordedDraw draw = BeginDraw(world);
+    for (int c = 0; c < 4; ++c) draw.tint[c] = tint[c];
+    for (int c = 0; c < 4; ++c) draw.blendColor[c] = 0.0f;
+    draw.textureOffset[0] = draw.textureOffset[1] = 0.0f;  // in the coordinates already
+    for (int i = 0; i < count; ++i) {
+        const float* v = vertices + i * 8;
+        gVertices.push_back(MKGfxRecordedVertex{v[0], v[1], v[2], v[3]});
     }
     draw.vertexCount = (uint32_t)count;
     gDraws.push_back(draw);

@@ -10,6 +10,7 @@
 
 #include "mkgraphics.h"
 #include "mkinternal.h"
+#include "mkmesh.h"
 #include "mkpng.h"
 
 namespace {
@@ -82,6 +83,8 @@ float FoldOffset(float offset) {
 
 }  // namespace
 
+float MKGfxFoldTextureOffset(float offset) { return FoldOffset(offset); }
+
 MKGfxTexture* MKGfxTextureLoad(const char* path) {
     gLoadProblem = "is missing";
     if (!path) return nullptr;
@@ -114,6 +117,7 @@ MKGfxTexture* MKGfxTextureLoadFromMemory(const void* pixels, int width, int heig
 }
 
 void MKGfxTextureSet(MKGfxTexture* texture, float offsetU, float offsetV) {
+    MKGfxBatchFlush();
     if (!texture) {
         glBindTexture(GL_TEXTURE_2D, 0);
         return;
@@ -141,6 +145,7 @@ void MKGfxTextureUnload(MKGfxTexture* texture) {
 void MKGfxTextureInitialize(MKGfxTexture* texture) { texture->name = new unsigned int(0); }
 
 void MKGfxSetTextureMode(unsigned mode) {
+    MKGfxBatchFlush();
     GLint filter;
     if (mode == MK_TEXTURE_MODE_NEAREST)
         filter = GL_NEAREST;

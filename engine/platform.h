@@ -1,7 +1,8 @@
 // Our thin platform layer over SDL2: the window and OpenGL context, the event
 // pump, the high-resolution counter, the virtual-key state array and the
-// cursor. The kit (mk*.cpp) is its only user in the game; the test seams at the
-// bottom are called only from tests and tools.
+// cursor. The kit (mk*.cpp) is built on it, and the game takes its key codes
+// (PLAT_VK_*) from here; the test seams at the bottom are called only from
+// tests and tools.
 #pragma once
 #include <stdint.h>
 

@@ -2,13 +2,14 @@
 # Installs what building, running and testing V.O.R.M.S. needs, from Debian's
 # packages only. Safe to run again: packages already present are skipped.
 set -euo pipefail
+source "$(dirname "$0")/clang_format_version.sh"
 
 PACKAGES=(
   cmake make g++ pkg-config python3
   libsdl2-dev libsdl2-mixer-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
   libstb-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev libenet-dev
-  clang libclang-rt-dev clang-format
+  clang libclang-rt-dev "clang-format-$CLANG_FORMAT_VERSION"
   librsvg2-bin lame sox
   xvfb xauth xdotool x11-utils xfonts-base
   desktop-file-utils appstream

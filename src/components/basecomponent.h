@@ -43,7 +43,6 @@ public:
     static constexpr ComponentKind kKind = ComponentKind::Base;
 
     explicit BaseComponent(ComponentKind componentKind = ComponentKind::Base) : kind(componentKind) {}
-    virtual BaseComponent* Self() { return this; }
     virtual ~BaseComponent() = default;
 
     ComponentKind kind;

@@ -21,7 +21,9 @@ public:
     Color4 color{1.0f, 1.0f, 1.0f, 1.0f};
     MKVec2 textureOffset{0.0f, 0.0f};  // offset of the current animation frame
     TransformComponent* transform;     // source of position, scale and rotation
-    // Owned; rebuilt by the graphics system every frame.
+    // Owned. The graphics system rebuilds the world matrix every frame (its
+    // product written out); the scale, rotation and translation matrices are
+    // left as they are.
     MKMtx33* rotationMatrix;
     MKMtx33* translationMatrix;
     MKMtx33* worldMatrix;

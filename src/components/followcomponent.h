@@ -11,5 +11,6 @@ public:
     TransformComponent* target = nullptr;  // the piece this piece trails (set by the Vorm builder)
     BaseEntity* head = nullptr;            // head of this Vorm (set by the Vorm builder)
     float stretch = 0.3f;                  // how strongly the squeeze shortens the piece
-    float squeeze = 100.0f;                // spacing divisor; larger pulls pieces together
+    static constexpr float kNormalSqueeze = 100.0f;
+    float squeeze = kNormalSqueeze;  // spacing divisor; larger pulls pieces together
 };

@@ -10,8 +10,8 @@ public:
     static constexpr ComponentKind kKind = ComponentKind::PowerUp;
     PowerUpComponent() : BaseComponent(kKind) { SetPowerUpKind(KindByte(PowerUpKind::None)); }
 
-    // Stores the kind and, for kinds 0 to 6, its duration and strength; larger
-    // kinds change only powerUpKind.
+    // Stores the kind and, up to None, its duration and strength (kPowerUps;
+    // none for None and bytes of no kind); larger bytes change only powerUpKind.
     void SetPowerUpKind(std::uint8_t newKind);
 
     std::uint8_t powerUpKind = KindByte(PowerUpKind::None);

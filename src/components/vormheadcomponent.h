@@ -11,14 +11,20 @@ public:
     static constexpr ComponentKind kKind = ComponentKind::VormHead;
     VormHeadComponent() : BaseComponent(kKind) {}
 
-    float acceleration = 200.0f;   // forward acceleration handed to physics
-    float turnSpeed = 6.0f;        // radians per second
-    float minSpeed = 100.0f;       // speed floor when not accelerating
-    float skillCooldown = 3.0f;    // seconds skillTimer must reach before the skill fires
-    float skillTimer = 3.0f;       // seconds since the last skill use
-    float drag = 1.5f;             // speed lost per physics step when not accelerating
-    float growth = 0.0f;           // growth points
-    float growthThreshold = 5.0f;  // points per new segment (x1.1 each time)
+    // A head's normal handling, which skills and power-ups change for a while
+    // and then give back.
+    static constexpr float kNormalAcceleration = 200.0f;
+    static constexpr float kNormalTurnSpeed = 6.0f;
+    static constexpr float kNormalMinSpeed = 100.0f;
+
+    float acceleration = kNormalAcceleration;  // forward acceleration handed to physics
+    float turnSpeed = kNormalTurnSpeed;        // radians per second
+    float minSpeed = kNormalMinSpeed;          // speed floor when not accelerating
+    float skillCooldown = 3.0f;                // seconds skillTimer must reach before the skill fires
+    float skillTimer = 3.0f;                   // seconds since the last skill use
+    float drag = 1.5f;                         // speed lost per physics step when not accelerating
+    float growth = 0.0f;                       // growth points
+    float growthThreshold = 5.0f;              // points per new segment (x1.1 each time)
     int lives = GameRules::kStartLives;
     int damage = 2;             // segments cut from a rammed Vorm
     int baseDamage = 2;         // damage at zero speed

@@ -1,6 +1,8 @@
 #include "control/computerplayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -26,8 +28,19 @@ constexpr float kStarWorth = 450.0f;
 constexpr float kSearchRadius = 700.0f;
 // Seconds without a loss on either side before a stalemate is broken (up to twice this).
 constexpr float kPatience = 9.0f;
-// Closer to the wanted heading than this counts as on course.
-constexpr float kStraight = 0.06f;
+// Turning, as the rules have it: 6 radians a second at full speed (400 and
+// up), half that at half speed and below.
+constexpr float kTurnRate = 6.0f;
+constexpr float kFullSpeed = 400.0f;
+// Seconds over which it judges how the other head turns.
+constexpr float kTurnWindow = 0.1f;
+// Seconds one turn key may stay down before it counts as circling: a little
+// more than a full circle takes at the slowest turning rate.
+constexpr float kCircling = 2.2f;
+// Within this distance of the other head the fight is close.
+constexpr float kCloseFight = 700.0f;
+// Float clocks add up small errors: a limit counts as met this close to it.
+constexpr float kClockSlack = 1.0e-4f;
 
 MKVec2 Sub(MKVec2 a, MKVec2 b) { return MKVec2{a.x - b.x, a.y - b.y}; }
 MKVec2 Add(MKVec2 a, MKVec2 b) { return MKVec2{a.x + b.x, a.y + b.y}; }
@@ -86,13 +99,13 @@ float RandomUnit(std::uint32_t& state) { return static_cast<float>(NextRandom(st
 
 // The segment of the other body best worth ramming: near, ahead, and away
 // from the other head.
-bool PickSegment(const Sight& sight, MKVec2* point) {
+bool PickSegment(const Sight& sight, const ComputerStyle& style, MKVec2* point) {
     const SeenVorm& me = sight.me;
     const SeenVorm& other = sight.other;
     const bool bare = me.segments.empty();
     float best = std::numeric_limits<float>::max();
     for (const MKVec2& segment : other.segments) {
-        const MKVec2 aim = Lead(me.head, me.speed, segment, other.velocity, 0.7f);
+        const MKVec2 aim = Lead(me.head, me.speed, segment, other.velocity, 0.7f * style.foresight);
         const float distance = Distance(me.head, aim);
         const float off = std::fabs(OffAngle(me, aim));
         float cost = distance + off * kTurnRadius * 1.5f;
@@ -106,11 +119,12 @@ bool PickSegment(const Sight& sight, MKVec2* point) {
 }
 
 // A pick-up or a standing building worth driving to, or false.
-bool PickCollectable(const Sight& sight, MKVec2* point) {
+bool PickCollectable(const Sight& sight, const ComputerStyle& style, MKVec2* point) {
     const SeenVorm& me = sight.me;
     const bool bare = me.segments.empty();
     float best = std::numeric_limits<float>::max();
     for (const SeenPickup& pickup : sight.pickups) {
+        if (!style.collects) break;
         // A Speed pick-up coils the Vorm up on the spot, then dashes it off
         // blind: not worth a detour.
         float worth = 0.0f;
@@ -136,7 +150,7 @@ bool PickCollectable(const Sight& sight, MKVec2* point) {
 
 // The wanted direction towards `point`, bent away from a head it must not
 // meet and from the edges of the view.
-MKVec2 Steer(const Sight& sight, MKVec2 point, bool avoidHead, bool fearHead) {
+MKVec2 Steer(const Sight& sight, MKVec2 point, bool avoidHead, bool fearHead, float caution) {
     const SeenVorm& me = sight.me;
     const SeenVorm& other = sight.other;
     MKVec2 want = Unit(Sub(point, me.head));
@@ -149,7 +163,7 @@ MKVec2 Steer(const Sight& sight, MKVec2 point, bool avoidHead, bool fearHead) {
         // Heads only meet face to face: a head behind this one threatens
         // its body, not its head, and running from it only leads it on.
         const bool ahead = Dot(rel, Facing(me.heading)) > 0.0f;
-        const float radius = fearHead ? (ahead ? 450.0f : 220.0f) : (ahead ? 280.0f : 0.0f);
+        const float radius = caution * (fearHead ? (ahead ? 450.0f : 220.0f) : (ahead ? 280.0f : 0.0f));
         if (distance < radius) {
             const float weight = (fearHead ? 3.0f : 1.6f) * (radius - distance) / radius;
             const MKVec2 away = Unit(Scale(rel, -1.0f));
@@ -178,7 +192,7 @@ MKVec2 Steer(const Sight& sight, MKVec2 point, bool avoidHead, bool fearHead) {
 }
 
 // Does a Moon fired now meet the other body before the computer's own?
-bool BodyInLine(const Sight& sight) {
+bool BodyInLine(const Sight& sight, float lane) {
     const SeenVorm& me = sight.me;
     const SeenVorm& other = sight.other;
     const MKVec2 forward = Facing(me.heading);
@@ -191,7 +205,7 @@ bool BodyInLine(const Sight& sight) {
         const MKVec2 rel = Sub(at, me.head);
         const float along = Dot(rel, forward);
         if (along < kReach * 0.5f || along > kMoonRange) continue;
-        if (std::fabs(Cross(forward, rel)) < kMoonLane) firstOther = std::fmin(firstOther, along);
+        if (std::fabs(Cross(forward, rel)) < lane) firstOther = std::fmin(firstOther, along);
     }
     if (firstOther == std::numeric_limits<float>::max()) return false;
     for (const MKVec2& segment : me.segments) {
@@ -200,19 +214,6 @@ bool BodyInLine(const Sight& sight) {
         if (along > 0.0f && along < firstOther && std::fabs(Cross(forward, rel)) < kMoonLane) return false;
     }
     return true;
-}
-
-// The other head closes on the computer's rear half.
-bool Chased(const Sight& sight) {
-    const SeenVorm& me = sight.me;
-    const SeenVorm& other = sight.other;
-    if (me.segments.size() < 4 || other.blinking) return false;
-    const MKVec2 rear = me.segments[me.segments.size() * 3 / 4];
-    const MKVec2 rel = Sub(rear, other.head);
-    const float distance = Length(rel);
-    if (distance > 320.0f || distance < 1.0f) return false;
-    return Dot(other.velocity, rel) > 0.8f * Length(other.velocity) * distance &&
-           Distance(me.head, other.head) > 250.0f;
 }
 
 // Head-on meetings cut each Vorm by its own damage rating (2 + speed / 100):
@@ -226,46 +227,241 @@ bool HeadOnStrips(const Sight& sight) {
     return theirs > 0 && theirs <= theirDamage && mine >= theirs + myDamage && !sight.other.star;
 }
 
-bool WantsSkill(const Sight& sight, const ComputerAim& aim) {
+bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle& style) {
     const SeenVorm& me = sight.me;
     const SeenVorm& other = sight.other;
     if (!me.skillReady || me.speedPickup) return false;
     const bool bare = me.segments.empty();
+    const bool otherBare = other.segments.empty();
     const bool attacking = aim.goal == ComputerGoal::RamBody || aim.goal == ComputerGoal::HuntHead;
     const float distance = Distance(me.head, aim.point);
     const float off = std::fabs(OffAngle(me, aim.point));
+    if (style.skillCraft == 0) {
+        // A beginner's thumb: pressed as soon as the bar is full while it
+        // goes for the other Vorm, whether or not the moment is any good.
+        return attacking && !other.blinking && !(me.type == 2 && bare);
+    }
     switch (me.type) {
         case 0: {  // Speed: close in on a target dead ahead, or escape a head that would take a life
             if (attacking && off < 0.3f && distance > 120.0f && distance < 650.0f) return true;
             const bool hunted = bare && !other.segments.empty() && !other.blinking && !me.blinking;
-            return hunted && Distance(me.head, other.head) < 350.0f;
+            return style.skillCraft >= 2 && hunted && Distance(me.head, other.head) < 350.0f;
         }
         case 1:  // Shoot: the other body lies in the line of fire
-            return !other.blinking && BodyInLine(sight);
+            return !other.blinking && BodyInLine(sight, style.skillCraft >= 2 ? kMoonLane : 1.6f * kMoonLane);
         case 2: {  // Flip
             if (bare) return false;
+            // A bare head closing on its tail: flipped, its head meets it.
+            if (style.skillCraft >= 2 && otherBare && !other.blinking) {
+                const float toTail = Distance(other.head, me.tail);
+                if (toTail < 220.0f && toTail < 0.6f * Distance(other.head, me.head)) return true;
+            }
+            // The prey lies by its tail, far from its head.
             if (aim.goal == ComputerGoal::RamBody) {
                 const float fromTail = Distance(me.tail, aim.point);
                 if (fromTail < 260.0f && fromTail < 0.5f * distance) return true;
             }
-            return Chased(sight);
+            return false;
         }
         default: return false;
     }
 }
 
+// Collisions test upright boxes: a head (81 units across) meets a segment
+// (71) when their centres are this close on both axes.
+constexpr float kTouch = 74.0f;
+constexpr float kPlanStep = 1.0f / 30.0f;
+
+bool Touching(MKVec2 a, MKVec2 b) { return std::fabs(a.x - b.x) < kTouch && std::fabs(a.y - b.y) < kTouch; }
+
+float TurnRateAt(float speed) { return kTurnRate * std::fmin(1.0f, std::fmax(0.5f, speed / kFullSpeed)); }
+
+// The speed rules in short: a turn key held lets the speed climb towards
+// 600, none held brakes it back to 400.
+float NextSpeed(float speed, bool turning, float dt) {
+    const float cap = turning ? 1.5f * kFullSpeed : kFullSpeed;
+    if (speed > cap) return speed * std::pow(0.95f, dt * 60.0f);
+    return speed + 200.0f * (1.0f - speed / cap) * dt;
+}
+
+// A Vorm played forward: the head runs on, the segments follow its path at
+// the distances they keep behind it.
+struct Chain {
+    MKVec2 head{0.0f, 0.0f};
+    float heading = 0.0f;
+    float speed = 0.0f;
+    std::vector<MKVec2> path;      // the oldest point first, the head last
+    std::vector<float> behind;     // each segment's distance behind the head along the path
+    std::vector<MKVec2> segments;  // where they are now
+
+    void Start(const SeenVorm& vorm) {
+        head = vorm.head;
+        heading = vorm.heading;
+        speed = std::fmax(vorm.speed, 100.0f);
+        segments = vorm.segments;
+        path.clear();
+        behind.clear();
+        path.push_back(vorm.tail);
+        for (std::size_t i = segments.size(); i-- > 0;) path.push_back(segments[i]);
+        path.push_back(head);
+        float along = 0.0f;
+        MKVec2 ahead = head;
+        for (const MKVec2& segment : segments) {
+            along += Distance(ahead, segment);
+            behind.push_back(along);
+            ahead = segment;
+        }
+    }
+    // `turn`: the share of the full turning rate, +1 left to -1 right.
+    void Move(float turn, float dt) {
+        speed = NextSpeed(speed, turn != 0.0f, dt);
+        heading += turn * TurnRateAt(speed) * dt;
+        head = Add(head, Scale(Facing(heading), speed * dt));
+        path.push_back(head);
+        // The segments slide along the path, nearest the head first.
+        std::size_t k = 0;
+        float walked = 0.0f;
+        for (std::size_t i = path.size() - 1; i > 0 && k < segments.size(); --i) {
+            const float piece = Distance(path[i], path[i - 1]);
+            while (k < segments.size() && behind[k] <= walked + piece) {
+                const float f = piece > 1e-4f ? (behind[k] - walked) / piece : 0.0f;
+                segments[k] = Add(path[i], Scale(Sub(path[i - 1], path[i]), f));
+                ++k;
+            }
+            walked += piece;
+        }
+    }
+    // The segment nearest `point`, or `point` itself without segments.
+    MKVec2 Nearest(MKVec2 point) const {
+        float best = std::numeric_limits<float>::max();
+        MKVec2 at = point;
+        for (const MKVec2& segment : segments) {
+            const float d = Distance(point, segment);
+            if (d < best) best = d, at = segment;
+        }
+        return at;
+    }
+    bool Touches(MKVec2 point) const {
+        for (const MKVec2& segment : segments)
+            if (Touching(point, segment)) return true;
+        return false;
+    }
+    // Back into what a Vorm looks like.
+    void Into(SeenVorm& vorm) const {
+        vorm.head = head;
+        vorm.heading = Wrap(heading);
+        vorm.speed = speed;
+        vorm.velocity = Scale(Facing(heading), speed);
+        vorm.segments = segments;
+    }
+};
+
+// Its own Vorm where the keys it has pressed since `seenAt` took it: the
+// hand knows what it did before the eyes see it.
+void FollowOwnKeys(SeenVorm& me, float seenAt, const std::deque<ComputerMemory::Held>& held) {
+    Chain chain;
+    chain.Start(me);
+    chain.speed = std::fmax(me.speed, 0.0f);
+    for (const ComputerMemory::Held& h : held) {
+        if (h.time < seenAt) continue;
+        if (h.flip) {
+            // Head and tail swap places; the new head faces on from the
+            // body's far end, slowed down.
+            chain.Into(me);
+            const MKVec2 last = me.segments.empty() ? me.head : me.segments.back();
+            const MKVec2 out = Sub(me.tail, last);
+            std::swap(me.head, me.tail);
+            std::reverse(me.segments.begin(), me.segments.end());
+            if (Length(out) > 1e-3f) me.heading = std::atan2(out.y, out.x);
+            me.speed *= 0.6f;
+            me.skillReady = false;
+            const float speed = me.speed;
+            chain.Start(me);
+            chain.speed = speed;
+        }
+        chain.Move(static_cast<float>(h.turn), h.dt);
+    }
+    chain.Into(me);
+}
+
+// The other Vorm played on for `seconds`, turning as it was turning
+// (`turnRate`, radians a second), and misjudged by `error`.
+void PlayOn(SeenVorm& vorm, float seconds, float turnRate, MKVec2 error) {
+    if (seconds > 0.0f) {
+        Chain chain;
+        chain.Start(vorm);
+        chain.speed = std::fmax(vorm.speed, 0.0f);
+        const float full = TurnRateAt(chain.speed);
+        const float turn = std::fmax(-1.0f, std::fmin(1.0f, turnRate / full));
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kPlanStep) chain.Move(turn, std::fmin(kPlanStep, seconds - t));
+        chain.Into(vorm);
+    }
+    vorm.head = Add(vorm.head, error);
+    vorm.tail = Add(vorm.tail, error);
+    for (MKVec2& segment : vorm.segments) segment = Add(segment, error);
+}
+
 }  // namespace
+
+const ComputerStyle& StyleOf(ComputerLevel level) {
+    // reaction, foresight, misjudge, tolerance, settle, sweep, caution, collects, wary, skillCraft
+    static const ComputerStyle kEasy{0.55f, 0.0f, 130.0f, 0.45f, 0.25f, 0.0f, 0.3f, false, false, 0};
+    static const ComputerStyle kNormal{0.30f, 0.6f, 30.0f, 0.25f, 0.0f, 0.3f, 0.8f, true, true, 1};
+    static const ComputerStyle kHard{0.20f, 1.0f, 0.0f, 0.12f, 0.0f, 0.6f, 1.0f, true, true, 2};
+    switch (level) {
+        case ComputerLevel::Easy: return kEasy;
+        case ComputerLevel::Hard: return kHard;
+        case ComputerLevel::Normal: break;
+    }
+    return kNormal;
+}
+
+ComputerChoice MoveHands(Hands& hands, const ComputerChoice& wanted, float now, const HandLimits& limits) {
+    const auto mayRelease = [&](const HandKey& key) { return now - key.since >= limits.minHold - kClockSlack; };
+    const auto mayPress = [&](const HandKey& key) { return now - key.since >= limits.minRelease - kClockSlack; };
+    const auto change = [&](HandKey& key, bool down) {
+        key.down = down;
+        key.since = now;
+    };
+    const bool wantLeft = wanted.turnLeft && !wanted.turnRight;
+    const bool wantRight = wanted.turnRight && !wanted.turnLeft;
+    if (hands.left.down && !wantLeft && mayRelease(hands.left)) change(hands.left, false);
+    if (hands.right.down && !wantRight && mayRelease(hands.right)) change(hands.right, false);
+    if (hands.skill.down && mayRelease(hands.skill)) change(hands.skill, false);
+
+    const auto mayTurn = [&](bool left, const HandKey& key, const HandKey& otherKey) {
+        if (key.down || otherKey.down || !mayPress(key)) return false;
+        return hands.lastTurnLeft == left || now - hands.lastTurnPress >= limits.minAlternate - kClockSlack;
+    };
+    for (const bool left : {true, false}) {
+        HandKey& key = left ? hands.left : hands.right;
+        if ((left ? wantLeft : wantRight) && mayTurn(left, key, left ? hands.right : hands.left)) {
+            change(key, true);
+            hands.lastTurnPress = now;
+            hands.lastTurnLeft = left;
+        }
+    }
+    ComputerChoice held;
+    held.turnLeft = hands.left.down;
+    held.turnRight = hands.right.down;
+    if (wanted.skill && !hands.skill.down && mayPress(hands.skill)) {
+        change(hands.skill, true);
+        held.skill = true;
+    }
+    return held;
+}
 
 void SeedComputerMemory(ComputerMemory& memory, std::uint32_t seed) {
     memory.random = seed ? seed : 0x9e3779b9u;
     NextRandom(memory.random);
 }
 
-ComputerAim AimComputer(const Sight& sight, bool impatient) {
+ComputerAim AimComputer(const Sight& sight, const ComputerStyle& style, bool impatient) {
     const SeenVorm& me = sight.me;
     const SeenVorm& other = sight.other;
     const bool bare = me.segments.empty();
     const bool otherBare = other.segments.empty();
+    const bool starWary = other.star && style.wary;
     ComputerAim aim;
 
     // Meeting the other head costs both Vorms segments; without a body of
@@ -274,21 +470,21 @@ ComputerAim AimComputer(const Sight& sight, bool impatient) {
     const bool fearHead = bare && !otherBare;
 
     bool haveAim = false;
-    if (other.star && !me.star) {
+    if (starWary && !me.star) {
         // Ramming a star hurts the rammer: keep away and wait it out.
         avoidHead = !me.blinking;
     } else if ((otherBare && (!bare || me.star || me.lives > other.lives || impatient)) ||
-               (!other.blinking && (HeadOnStrips(sight) || impatient))) {
+               (!other.blinking && ((style.wary && HeadOnStrips(sight)) || impatient))) {
         // Down to its tail, a head-on meeting costs it a life; down to its
         // last few segments, one strips it bare and leaves the computer with
         // plenty.
         aim.goal = other.blinking ? ComputerGoal::Shadow : ComputerGoal::HuntHead;
-        aim.point = Lead(me.head, me.speed, other.head, other.velocity, 1.5f);
+        aim.point = Lead(me.head, me.speed, other.head, other.velocity, 1.5f * style.foresight);
         haveAim = true;
         avoidHead = false;
     } else if (!otherBare && !other.blinking) {
         aim.goal = ComputerGoal::RamBody;
-        haveAim = PickSegment(sight, &aim.point);
+        haveAim = PickSegment(sight, style, &aim.point);
     } else if (other.blinking && !otherBare) {
         // It cannot be hit while it blinks: stay close, knocking down
         // whatever stands near it, ready for when it stops.
@@ -298,26 +494,54 @@ ComputerAim AimComputer(const Sight& sight, bool impatient) {
         haveAim = true;
         if (Distance(me.head, middle) < 350.0f) {
             MKVec2 near{};
-            if (PickCollectable(sight, &near)) aim.point = near, aim.goal = ComputerGoal::Collect;
+            if (PickCollectable(sight, style, &near)) aim.point = near, aim.goal = ComputerGoal::Collect;
         }
     }
     if (!haveAim) {
         aim.goal = ComputerGoal::Collect;
-        if (!PickCollectable(sight, &aim.point)) {
+        if (!PickCollectable(sight, style, &aim.point)) {
             // Nothing near: drive on towards the middle of the view.
             aim.point = Add(me.head, Scale(Facing(me.heading), 300.0f));
             aim.point = Scale(Add(aim.point, sight.viewCentre), 0.5f);
         }
     }
 
-    const MKVec2 want = Steer(sight, aim.point, avoidHead, fearHead || (other.star && !me.star));
+    const MKVec2 want = Steer(sight, aim.point, avoidHead, fearHead || (starWary && !me.star), style.caution);
     aim.heading = std::atan2(want.y, want.x);
     return aim;
 }
 
-ComputerChoice DecideComputer(const Sight& sight, ComputerMemory& memory, float dt) {
+ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt, const ComputerStyle& style) {
     memory.clock += dt;
-    ComputerChoice choice;
+    // The eyes: act on what the screen showed a reaction time ago (the
+    // round's first view until then), allowing for the turns its own keys
+    // have made since and, as far as it looks ahead, for where the other
+    // Vorm has gone.
+    memory.seen.push_back(ComputerMemory::Seen{memory.clock, now});
+    // It keeps a little more than its reaction time, to see how the other
+    // Vorm was turning.
+    while (memory.seen.size() > 1 && memory.seen[1].time <= memory.clock - style.reaction - kTurnWindow + kClockSlack)
+        memory.seen.pop_front();
+    std::size_t latest = 0;
+    while (latest + 1 < memory.seen.size() &&
+           memory.seen[latest + 1].time <= memory.clock - style.reaction + kClockSlack)
+        ++latest;
+    const ComputerMemory::Seen& seen = memory.seen[latest];
+    const ComputerMemory::Seen& before = memory.seen.front();
+    Sight sight = seen.sight;
+    const float late = memory.clock - seen.time;
+    FollowOwnKeys(sight.me, seen.time, memory.held);
+    if (memory.clock >= memory.misjudgedUntil) {
+        const float angle = 6.2831853f * RandomUnit(memory.random);
+        memory.misjudged = Scale(Facing(angle), style.misjudge * RandomUnit(memory.random));
+        memory.misjudgedUntil = memory.clock + 0.5f + 0.5f * RandomUnit(memory.random);
+    }
+    // How fast the other head was turning, from the view before.
+    float turnRate = 0.0f;
+    if (seen.time - before.time > 1e-3f)
+        turnRate = Wrap(sight.other.heading - before.sight.other.heading) / (seen.time - before.time);
+    PlayOn(sight.other, late * style.foresight, turnRate, memory.misjudged);
+
     const SeenVorm& me = sight.me;
     // Losses on either side restart the stalemate clock.
     const int counts[2] = {static_cast<int>(me.segments.size()), static_cast<int>(sight.other.segments.size())};
@@ -331,7 +555,7 @@ ComputerChoice DecideComputer(const Sight& sight, ComputerMemory& memory, float 
     const bool losing = me.segments.empty() && !sight.other.segments.empty();
     const bool impatient = memory.clock - memory.lastLoss > memory.patience * (losing ? 2.0f : 1.0f);
 
-    const ComputerAim aim = AimComputer(sight, impatient);
+    const ComputerAim aim = AimComputer(sight, style, impatient);
     float off = Wrap(aim.heading - me.heading);
 
     // Each round opens a little differently: for a moment the aim is bent
@@ -345,25 +569,45 @@ ComputerChoice DecideComputer(const Sight& sight, ComputerMemory& memory, float 
     // A target that stays well off to one side while the head turns at full
     // rate is being orbited (it lies inside the turning circle, or two heads
     // chase each other round): run straight on for a moment to break out.
+    // Turning one way without a break for longer than a full circle takes
+    // is an orbit too, whatever it aims at (two heads circling each other
+    // on one ring, each chasing where the other was going).
     const bool close = Distance(me.head, aim.point) < 4.0f * kTurnRadius;
     if (memory.offSince < 0.0f || std::fabs(off) < 0.5f || !close) memory.offSince = memory.clock;
-    if (memory.clock - memory.offSince > 1.2f) {
+    const int way = memory.hands.left.down ? 1 : memory.hands.right.down ? -1 : 0;
+    if (way == 0 || way != memory.circlingWay) memory.circlingSince = memory.clock;
+    memory.circlingWay = way;
+    if (memory.clock - memory.offSince > 1.2f || memory.clock - memory.circlingSince > kCircling) {
+        memory.circlingSince = memory.clock;
         memory.straightUntil = memory.clock + 0.35f + 0.4f * RandomUnit(memory.random);
         memory.offSince = memory.straightUntil;
     }
-    if (memory.clock < memory.straightUntil) off = 0.0f;
+    const bool runStraight = memory.clock < memory.straightUntil;
+    if (runStraight) off = 0.0f;
 
-    if (std::fabs(off) > kStraight) {
-        choice.turnLeft = off > 0.0f;
-        choice.turnRight = off < 0.0f;
-    } else {
-        // On course: a turn key held either way, in turn, keeps the heading
-        // and lets the speed climb to the turning cap (faster rams, and no
-        // head slips away from a pursuer that only goes straight).
-        memory.wiggleLeft = !memory.wiggleLeft;
-        choice.turnLeft = memory.wiggleLeft;
-        choice.turnRight = !memory.wiggleLeft;
-    }
-    choice.skill = WantsSkill(sight, aim);
-    return choice;
+    // A turn is begun only when the course is off by more than the level
+    // lets pass, and never for less than the shortest tap would turn; once
+    // turning it holds on until the heading is about right.
+    const float rate = kTurnRate * std::fmin(1.0f, std::fmax(0.5f, me.speed / kFullSpeed));
+    const bool turning = memory.hands.left.down || memory.hands.right.down;
+    const float enough = turning ? std::fmax(style.settle, 0.5f * rate * dt)
+                                 : std::fmax(style.tolerance, 0.5f * rate * kHumanHand.minHold);
+    int turn = off > enough ? 1 : off < -enough ? -1 : 0;
+    // In a close fight it holds its turn through, and lets the aim swing
+    // past by up to `sweep` before it turns the other way: a Vorm that keeps
+    // turning keeps the turning speed.
+    const int holding = memory.hands.left.down ? 1 : memory.hands.right.down ? -1 : 0;
+    if (holding != 0 && !runStraight && off * static_cast<float>(holding) > -style.sweep &&
+        Distance(me.head, sight.other.head) < kCloseFight)
+        turn = holding;
+    ComputerChoice wanted;
+    wanted.turnLeft = turn > 0;
+    wanted.turnRight = turn < 0;
+    wanted.skill = WantsSkill(sight, aim, style);
+    const ComputerChoice held = MoveHands(memory.hands, wanted, memory.clock);
+
+    const bool flipped = held.skill && me.type == 2 && me.skillReady && !me.speedPickup;
+    memory.held.push_back(ComputerMemory::Held{memory.clock, dt, held.turnLeft ? 1 : held.turnRight ? -1 : 0, flipped});
+    while (!memory.held.empty() && memory.held.front().time < seen.time) memory.held.pop_front();
+    return held;
 }

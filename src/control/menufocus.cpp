@@ -9,6 +9,7 @@
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
 #include "ecs/gamestate.h"
+#include "ecs/screens.h"
 #include "mk.h"
 #include "platform.h"
 
@@ -26,18 +27,6 @@ bool IsArrow(const char* name) {
             if (Named(name, arrow)) return true;
     return false;
 }
-
-// The way back of a screen, pressed by B: its canvas and button.
-struct BackButton {
-    const char* canvas;
-    const char* button;
-};
-const BackButton kBackButtons[] = {
-    {"OptionsMenuEntity", "QuitButton"},  // "Back"
-    {"ConfirmationScreen", "NoButton"},  {"PauseMenuEntity", "PauseContinueButton"},
-    {"Network UI", "NetBackButton"},     {"Host UI", "HostBackButton"},
-    {"Join UI", "JoinBackButton"},
-};
 
 // Where the focus lands on a screen, before its first button in reading
 // order: the way on from the Vorm select screen, the harmless answer of the
@@ -247,10 +236,12 @@ void MenuFocus::Update(BaseSystem& system, float dt) {
     const bool keyBack = MKInputCheckReleased(PLAT_VK_ESCAPE) != 0;
     if (!fresh && (padBack || keyBack)) {
         driving = true;
-        for (const BackButton& back : kBackButtons) {
-            if (!padBack && Named(back.canvas, "PauseMenuEntity")) continue;
+        for (const Screen& screen : Screens()) {
+            if (!padBack && screen.escapeIsItsOwn) continue;
             for (const Shown& s : shown)
-                if (Named(s.canvas, back.canvas) && Named(s.button->name, back.button)) Press(system, s.button);
+                for (const char* canvas : screen.canvases)
+                    for (const char* back : screen.backButtons)
+                        if (Named(s.canvas, canvas) && Named(s.button->name, back)) Press(system, s.button);
         }
     }
 

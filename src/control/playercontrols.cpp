@@ -93,6 +93,18 @@ Sight Look(const ComponentManager& components, const VormHeadComponent& me, cons
     return sight;
 }
 
+}  // namespace
+
+bool LookAsPlayer(const ComponentManager& components, int player, Sight* sight) {
+    const VormHeadComponent* me = ValidPlayer(player) ? HeadOf(components, player) : nullptr;
+    const VormHeadComponent* other = ValidPlayer(player) ? HeadOf(components, 1 - player) : nullptr;
+    if (!me || !other || !sight) return false;
+    *sight = Look(components, *me, *other);
+    return true;
+}
+
+namespace {
+
 // A player side: the keyboard, as the Vorm rules have always read it.
 ControlInputs ReadPlayerSide(const VormHeadComponent& head) {
     ControlInputs in;
@@ -120,9 +132,19 @@ void SetController(int player, Controller controller) {
 
 Controller GetController(int player) { return ValidPlayer(player) ? sides[player].controller : Controller::Player; }
 
-bool IsComputer(int player) { return GetController(player) == Controller::Computer; }
+bool IsComputer(int player) {
+    switch (GetController(player)) {
+        case Controller::Player: return false;
+        case Controller::Computer: return true;
+        case Controller::Network: return false;
+    }
+    return false;
+}
 
-const char* ControllerName(Controller controller) { return controller == Controller::Computer ? "Computer" : "Player"; }
+const char* ControllerName(Controller controller) {
+    const int row = static_cast<int>(controller);
+    return kControllers[row < kControllerCount ? row : 0].name;
+}
 
 void SetComputerLevel(int player, ComputerLevel level) {
     if (ValidPlayer(player)) sides[player].level = level;
@@ -139,6 +161,11 @@ const char* ComputerLevelName(ComputerLevel level) {
     return "Normal";
 }
 
+std::string ControllerLabel(int player) {
+    if (!IsComputer(player)) return ControllerName(Controller::Player);
+    return std::string(ControllerName(Controller::Computer)) + ": " + ComputerLevelName(GetComputerLevel(player));
+}
+
 void SeedComputers(std::uint32_t seed) {
     for (int p = 0; p < 2; ++p)
         SeedComputerMemory(sides[p].memory, seed * 2654435761u + static_cast<std::uint32_t>(p) + 1u);
@@ -146,29 +173,47 @@ void SeedComputers(std::uint32_t seed) {
 
 namespace {
 
-// The computer's decision for side `p` this pass; nothing without both heads.
-ComputerChoice Decide(const ComponentManager& components, int p, float dt) {
+// The computer's decision for side `p` this pass, kept as the side's choice.
+// A pass without both Vorms (one being rebuilt) changes nothing in the hand:
+// the turn keys it holds stay down, the skill is not pressed again.
+void Decide(const ComponentManager& components, int p, float dt) {
     const VormHeadComponent* heads[2] = {HeadOf(components, 0), HeadOf(components, 1)};
     Side& side = sides[p];
-    if (!heads[p] || !heads[1 - p]) return ComputerChoice{};
+    side.choice.skill = false;
+    if (!heads[p] || !heads[1 - p]) return;
     if (side.head != heads[p]->owner) {
         // A new round (or new Vorms): forget the old one, keep drawing
         // from the same generator.
+        // The hand on the keys stays as it is: a key it holds now was
+        // pressed a moment ago on the old clock.
         const std::uint32_t random = side.memory.random;
+        Hands hands = side.memory.hands;
+        for (HandKey* key : {&hands.left, &hands.right, &hands.skill}) key->since -= side.memory.clock;
+        hands.lastTurnPress -= side.memory.clock;
         side.memory = ComputerMemory{};
         side.memory.random = random;
+        side.memory.hands = hands;
         side.head = heads[p]->owner;
     }
-    return DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt);
+    side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt, StyleOf(side.level));
+}
+
+ControlInputs InputsOf(const ComputerChoice& choice) {
+    ControlInputs in;
+    in.turnLeft = choice.turnLeft;
+    in.turnRight = choice.turnRight;
+    in.skill = choice.skill;
+    return in;
 }
 
 }  // namespace
 
 void BeginControlPass(const ComponentManager& components, float dt) {
     for (int p = 0; p < 2; ++p) {
-        Side& side = sides[p];
-        side.choice = ComputerChoice{};
-        if (side.controller == Controller::Computer) side.choice = Decide(components, p, dt);
+        if (IsComputer(p))
+            Decide(components, p, dt);
+        else
+            sides[p].choice = ComputerChoice{};
     }
 }
 
@@ -177,23 +222,14 @@ void SetNetworkInput(int player, const ControlInputs& inputs) {
 }
 
 ControlInputs DecideComputerSide(const ComponentManager& components, int player, float dt) {
-    ControlInputs in;
-    if (!ValidPlayer(player)) return in;
-    const ComputerChoice choice = Decide(components, player, dt);
-    in.turnLeft = choice.turnLeft;
-    in.turnRight = choice.turnRight;
-    in.skill = choice.skill;
-    return in;
+    if (!ValidPlayer(player)) return ControlInputs{};
+    Decide(components, player, dt);
+    return InputsOf(sides[player].choice);
 }
 
 ControlInputs ReadControls(const VormHeadComponent& head) {
     const int player = head.player;
     if (GetController(player) == Controller::Network) return sides[player].network;
     if (!IsComputer(player)) return ReadPlayerSide(head);
-    const ComputerChoice& choice = sides[player].choice;
-    ControlInputs in;
-    in.turnLeft = choice.turnLeft;
-    in.turnRight = choice.turnRight;
-    in.skill = choice.skill;
-    return in;
+    return InputsOf(sides[player].choice);
 }

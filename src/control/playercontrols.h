@@ -24,15 +24,34 @@
 // here, not in the heads, so it survives every rebuild of the Vorms.
 
 #include <cstdint>
+#include <string>
+
+#include "ecs/kindtable.h"
 
 class ComponentManager;
 class VormHeadComponent;
+struct Sight;
 
 enum class Controller : std::uint8_t {
-    Player = 0,    // keyboard (and, later, a pad)
+    Player = 0,    // keyboard and pad
     Computer = 1,  // the computer opponent
     Network = 2,   // a network match: the inputs both games agreed on (SetNetworkInput)
 };
+
+// Each controller's name on the Vorm select screen's toggle, one row per
+// controller in the order of the values; the toggle steps through the rows.
+struct ControllerInfo {
+    Controller controller;
+    const char* name;
+};
+inline constexpr ControllerInfo kControllers[] = {
+    {Controller::Player, "Player"},
+    {Controller::Computer, "Computer"},
+};
+inline constexpr int kControllerCount = RowCount(kControllers);
+
+static_assert(RowsFollowTheValues(kControllers, &ControllerInfo::controller),
+              "kControllers has one row per controller, in the order of the values");
 
 struct ControlInputs {
     bool turnLeft = false;   // held in this pass
@@ -66,6 +85,9 @@ void SetComputerLevel(int player, ComputerLevel level);
 ComputerLevel GetComputerLevel(int player);
 // "Easy", "Normal" or "Hard".
 const char* ComputerLevelName(ComputerLevel level);
+// Who drives the side, as its toggle on the Vorm select screen shows it:
+// "Player", or "Computer: " and the level ("Computer: Hard").
+std::string ControllerLabel(int player);
 
 // Seeds the computer's own generator (never the game's), for tools that
 // want matches that differ from one another.
@@ -76,6 +98,10 @@ void SeedComputers(std::uint32_t seed);
 // buildings, the camera's view) and decides its three inputs for the pass.
 // `dt` is the pass's step.
 void BeginControlPass(const ComponentManager& components, float dt);
+
+// What `player` (0 or 1) sees of the battle, as the computer looks at it
+// (control/computerplayer.h): false when either Vorm is missing.
+bool LookAsPlayer(const ComponentManager& components, int player, Sight* sight);
 
 // A Network side's inputs for the next pass: in a network match both sides
 // are Network on both machines, and the match gives both games the same two

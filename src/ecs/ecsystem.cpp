@@ -14,6 +14,7 @@
 #include "ecs/gamepaths.h"
 #include "ecs/gamestatemanager.h"
 #include "ecs/logger.h"
+#include "ecs/screens.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "ecs/gamerules.h"
@@ -91,22 +92,6 @@ struct SystemEntry {
     void (ECSystem::*then)();
 };
 
-// Systems that wait for their game state, switched off in this order at the
-// end of start-up.
-const char* const kStartOff[] = {
-    SystemName::HUD,           SystemName::WinScreen,          SystemName::HelpMenu,    SystemName::PauseMenu,
-    SystemName::CreditsScreen, SystemName::ConfirmationScreen, SystemName::EndRound,    SystemName::Physics,
-    SystemName::PowerUp,       SystemName::Background,         SystemName::Buildings,   SystemName::Vorm,
-    SystemName::Projectile,    SystemName::Particles,          SystemName::NetworkMenu,
-};
-
-// Screens that start hidden (their systems built them in Initialize).
-const char* const kStartHidden[] = {
-    CanvasName::Countdown, CanvasName::MainMenu, CanvasName::VormSelect, CanvasName::HUD,
-    CanvasName::WinScreen, CanvasName::Pause,    CanvasName::EndRound,   CanvasName::Tutorial,
-    CanvasName::Options,   CanvasName::Network,  CanvasName::NetHost,    CanvasName::NetJoin,
-};
-
 }  // namespace
 
 void ECSystem::Initialize() {
@@ -154,14 +139,23 @@ void ECSystem::Initialize() {
         {SystemName::NetworkMenu, Make<NetworkMenuSystem>, nullptr},
     };
 
-    // Each system is named right after it is registered (its Initialize still
-    // sees "Unknown"). One that could not be created is reported and skipped.
+    // Every system is created before the first is registered: the audio
+    // system's constructor starts the menu music, which so plays while the
+    // graphics system's registration loads the picture catalogue. Each system
+    // is named right after it is registered (its Initialize still sees
+    // "Unknown"). One that could not be created is reported and skipped.
+    constexpr std::size_t kSystemCount = sizeof(kSystems) / sizeof(kSystems[0]);
     auto* graphics = TRACKED_NEW(GraphicsSystem);
-    for (const SystemEntry& entry : kSystems) {
-        BaseSystem* system = entry.make(graphics);
-        systemManager->AddSystem(system);
-        if (system) system->name = entry.name;
-        if (entry.then) (this->*entry.then)();
+    BaseSystem* made[kSystemCount];
+    for (std::size_t i = 0; i < kSystemCount; ++i) made[i] = kSystems[i].make(graphics);
+    for (std::size_t i = 0; i < kSystemCount; ++i) {
+        const SystemEntry& entry = kSystems[i];
+        systemManager->AddSystem(made[i]);
+        if (made[i]) made[i]->name = entry.name;
+        // Through a local copy: GCC's bounds check misreads a member-function
+        // pointer called straight out of an indexed array.
+        const auto then = entry.then;
+        if (then) (this->*then)();
     }
 
     // Where the help and credits screens lead when left, and the loser the
@@ -188,12 +182,20 @@ void ECSystem::Initialize() {
     CreateMouse();
     CreateCountdownCanvas();
 
-    for (const char* name : kStartHidden)
-        entityManager->SetEntityActive(entityManager->FindEntity(EntityKind::Canvas, name), false);
-    for (const char* name : kStartOff) {
-        if (BaseSystem* system = systemManager->GetSystem(name)) {
-            system->active = false;
-            system->OnDeactivate();
+    // Every screen but the splash waits for its state: canvases hidden, and
+    // the systems of the screens that need them no sooner switched off.
+    for (const Screen& screen : Screens()) {
+        if (screen.hiddenAtStart)
+            for (const char* name : screen.canvases)
+                entityManager->SetEntityActive(entityManager->FindEntity(EntityKind::Canvas, name), false);
+    }
+    for (const Screen& screen : Screens()) {
+        if (!screen.offAtStart) continue;
+        for (const char* name : screen.systems) {
+            if (BaseSystem* system = systemManager->GetSystem(name)) {
+                system->active = false;
+                system->OnDeactivate();
+            }
         }
     }
 
@@ -252,7 +254,8 @@ void ECSystem::CreateTransitionScreen() {
     BaseEntity* overlay = entityManager->NewEntity(EntityKind::ScreenOverlay, "Transition Screen");
     gameStateManager->transitionScreen = overlay;
     if (!overlay) return;
-    if (auto* transform = overlay->GetComponent<TransformComponent>()) transform->position = MKVec2{1920.0f, 0.0f};
+    if (auto* transform = overlay->GetComponent<TransformComponent>())
+        transform->position = MKVec2{GameRules::kTileWidth, 0.0f};
     auto* draw = overlay->GetComponent<DrawComponent>();
     if (!draw) return;
     draw->layer = 1;

@@ -18,3 +18,17 @@ void EventManager::Channel::Sweep() {
     listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
     blanked = false;
 }
+
+void EventManager::Channel::RemoveAllOf(const BaseSystem* owner) {
+    for (BaseEventListener*& listener : listeners) {
+        if (!listener || listener->system != owner) continue;
+        listener = nullptr;  // blanked, as Remove does during a delivery
+        blanked = true;
+    }
+    if (deliveries == 0) Sweep();
+}
+
+void EventManager::UnsubscribeAll(const BaseSystem* owner) {
+    if (!owner) return;
+    for (auto& entry : channels) entry.second.RemoveAllOf(owner);
+}

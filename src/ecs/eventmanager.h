@@ -46,6 +46,11 @@ public:
         found->second.Remove(listener);
     }
 
+    // Removes every listener of `owner`, of every event type. The system
+    // manager calls it for each system it removes or destroys, so a system
+    // never has to undo its own subscriptions.
+    void UnsubscribeAll(const BaseSystem* owner);
+
     // Delivers the event at once to every listener of T whose system is
     // active. False only when T was never subscribed.
     //
@@ -76,6 +81,7 @@ public:
         bool blanked = false;
 
         void Remove(BaseEventListener* listener);
+        void RemoveAllOf(const BaseSystem* owner);
         void Sweep();
     };
 

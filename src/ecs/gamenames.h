@@ -1,6 +1,6 @@
 #pragma once
-// The names the systems are registered under, and the canvases start-up and
-// the state machine show and hide. Looked up by these constants, a misspelt
+// The names the systems are registered under, and the canvases the screens
+// build and start-up and the state machine show and hide. Looked up by these constants, a misspelt
 // name fails to compile instead of silently finding nothing.
 
 namespace SystemName {
@@ -46,6 +46,9 @@ inline constexpr const char* EndRound = "EndRoundEntity";
 inline constexpr const char* WinScreen = "WinScreenEntity";
 inline constexpr const char* Confirmation = "ConfirmationScreen";
 inline constexpr const char* Countdown = "CountDownEntity";
+inline constexpr const char* Splash = "SplashScreenGUI";
+inline constexpr const char* Help = "HelpMenuEntity";
+inline constexpr const char* Credits = "CreditsMenuEntity";
 inline constexpr const char* Network = "Network UI";
 inline constexpr const char* NetHost = "Host UI";
 inline constexpr const char* NetJoin = "Join UI";

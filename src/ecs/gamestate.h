@@ -19,6 +19,9 @@ enum GameState : int {
     Restart = 12,
     Network = 13,  // hosting or joining a network game
 };
+// Every state lies between these two (src/ecs/screens.h has one record each).
+inline constexpr int kFirstGameState = Quit;
+inline constexpr int kLastGameState = Network;
 
 extern int requestedState;    // the state asked for
 extern int currentState;      // the state the game is in

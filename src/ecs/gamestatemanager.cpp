@@ -1,7 +1,6 @@
 #include "ecs/gamestatemanager.h"
 
 #include <utility>
-#include <vector>
 
 #include "components/components.h"
 #include "control/padcontrols.h"
@@ -153,141 +152,6 @@ void GameStateManager::HideCanvasesFrom(const char* name) {
         entityManager->SetEntityActive(canvas, false);
 }
 
-namespace {
-
-// The buttons the main menu and the Vorm select screen share.
-const std::vector<const char*> kMenuButtons = {"PlayButton", "CreditsButton", "QuitButton"};
-
-// The systems that only run during a battle.
-const std::vector<const char*> kBattleSystems = {
-    SystemName::Physics,   SystemName::HUD,  SystemName::PowerUp,    SystemName::Background,
-    SystemName::Buildings, SystemName::Vorm, SystemName::Projectile, SystemName::Particles,
-};
-
-using Names = std::vector<const char*>;
-enum class Cursor { Kept, Shown, Hidden };
-
-}  // namespace
-
-// What leaving or entering one state does, carried out in this order:
-// systems switched off, then on; canvases hidden (one of them with every
-// canvas created after it), then shown; buttons hidden, then shown; the time
-// scale and the mouse cursor; last the hook, for what a table cannot say.
-// Rows are written as StateSwitch::For(state) followed by what changes.
-struct GameStateManager::StateSwitch {
-    int state;
-    Names systemsOff, systemsOn, canvasesHidden, canvasesShown, buttonsHidden, buttonsShown;
-    const char* hideCanvasesFrom = nullptr;
-    bool setsTimeScale = false;
-    float timeScale = 1.0f;
-    Cursor cursor = Cursor::Kept;
-    void (GameStateManager::*hook)() = nullptr;
-
-    static StateSwitch For(int state) { return StateSwitch{state, {}, {}, {}, {}, {}, {}}; }
-    StateSwitch Off(Names names) const {
-        return With([&](StateSwitch& s) { s.systemsOff = names; });
-    }
-    StateSwitch On(Names names) const {
-        return With([&](StateSwitch& s) { s.systemsOn = names; });
-    }
-    StateSwitch Hide(Names names) const {
-        return With([&](StateSwitch& s) { s.canvasesHidden = names; });
-    }
-    StateSwitch HideFrom(const char* name) const {
-        return With([&](StateSwitch& s) { s.hideCanvasesFrom = name; });
-    }
-    StateSwitch Show(Names names) const {
-        return With([&](StateSwitch& s) { s.canvasesShown = names; });
-    }
-    StateSwitch HideButtons(Names names) const {
-        return With([&](StateSwitch& s) { s.buttonsHidden = names; });
-    }
-    StateSwitch ShowButtons(Names names) const {
-        return With([&](StateSwitch& s) { s.buttonsShown = names; });
-    }
-    StateSwitch TimeScale(float scale) const {
-        return With([&](StateSwitch& s) {
-            s.setsTimeScale = true;
-            s.timeScale = scale;
-        });
-    }
-    StateSwitch MouseCursor(Cursor shown) const {
-        return With([&](StateSwitch& s) { s.cursor = shown; });
-    }
-    StateSwitch Then(void (GameStateManager::*step)()) const {
-        return With([&](StateSwitch& s) { s.hook = step; });
-    }
-
-private:
-    template <typename Change>
-    StateSwitch With(Change change) const {
-        StateSwitch copy = *this;
-        change(copy);
-        return copy;
-    }
-};
-
-// Restart and Quit are left without doing anything.
-const GameStateManager::StateSwitch GameStateManager::kLeave[] = {
-    StateSwitch::For(Splash).Then(&GameStateManager::RemoveSplash),
-    StateSwitch::For(MainMenu).Off({SystemName::MainMenu}).HideFrom(CanvasName::MainMenu).HideButtons(kMenuButtons),
-    StateSwitch::For(VormSelect)
-        .Off({SystemName::VormSelect})
-        .HideFrom(CanvasName::VormSelect)
-        .HideButtons(kMenuButtons),
-    StateSwitch::For(Options).Off({SystemName::Options}).Hide({CanvasName::Options}),
-    StateSwitch::For(Countdown).Hide({CanvasName::Countdown}),
-    StateSwitch::For(Battle)
-        .Off(kBattleSystems)
-        .On({SystemName::Input})
-        .Hide({CanvasName::Tutorial})
-        .MouseCursor(Cursor::Shown),
-    StateSwitch::For(Help).Off({SystemName::HelpMenu}),
-    StateSwitch::For(WinScreen)
-        .Hide({CanvasName::WinScreen, CanvasName::Background})
-        .HideButtons({"RestartButton", "ReturnToMainButton"}),
-    StateSwitch::For(Pause).Off({SystemName::PauseMenu}).Hide({CanvasName::Pause}).TimeScale(1.0f),
-    StateSwitch::For(Credits).Off({SystemName::CreditsScreen}),
-    StateSwitch::For(Confirmation).Off({SystemName::ConfirmationScreen}).Hide({CanvasName::Confirmation}),
-    StateSwitch::For(Network)
-        .Off({SystemName::NetworkMenu})
-        .Hide({CanvasName::Network, CanvasName::NetHost, CanvasName::NetJoin}),
-    StateSwitch::For(EndRound)
-        .Off({SystemName::EndRound})
-        .Hide({CanvasName::EndRound})
-        .TimeScale(1.0f)
-        .Then(&GameStateManager::ResetRound),
-};
-
-// Splash and Restart are entered without doing anything (the Restart work is
-// done at the end of the wipe-in).
-const GameStateManager::StateSwitch GameStateManager::kEnter[] = {
-    StateSwitch::For(Quit).Then(&GameStateManager::StopRunning),
-    StateSwitch::For(MainMenu)
-        .On({SystemName::MainMenu})
-        .Hide({CanvasName::HUD})
-        .Show({CanvasName::MainMenu})
-        .ShowButtons(kMenuButtons)
-        .Then(&GameStateManager::ResetAfterAMatch),
-    StateSwitch::For(VormSelect).On({SystemName::VormSelect}).Show({CanvasName::VormSelect}).ShowButtons(kMenuButtons),
-    StateSwitch::For(Options).On({SystemName::Options}).Show({CanvasName::Options}),
-    StateSwitch::For(Countdown).Show({CanvasName::Countdown}).Then(&GameStateManager::RestartCountdownSheet),
-    // The menu mouse rests during play.
-    StateSwitch::For(Battle)
-        .Off({SystemName::Input})
-        .On(kBattleSystems)
-        .Show({CanvasName::HUD, CanvasName::Tutorial})
-        .MouseCursor(Cursor::Hidden)
-        .Then(&GameStateManager::FollowTheBattle),
-    StateSwitch::For(Help).On({SystemName::HelpMenu}).Then(&GameStateManager::LeadHelpToTheMatch),
-    StateSwitch::For(WinScreen).Show({CanvasName::WinScreen}).Then(&GameStateManager::LayOutWinScreen),
-    StateSwitch::For(Pause).On({SystemName::PauseMenu}).Show({CanvasName::Pause}).TimeScale(0.0f),
-    StateSwitch::For(Credits).On({SystemName::CreditsScreen}).Then(&GameStateManager::LeadCreditsToTheMenu),
-    StateSwitch::For(Confirmation).On({SystemName::ConfirmationScreen}),
-    StateSwitch::For(Network).On({SystemName::NetworkMenu}).Show({CanvasName::Network}),
-    StateSwitch::For(EndRound).On({SystemName::EndRound}).Show({CanvasName::EndRound}).TimeScale(0.0f),
-};
-
 void GameStateManager::Apply(const StateSwitch& change) {
     for (const char* name : change.systemsOff) SwitchSystem(name, false);
     for (const char* name : change.systemsOn) SwitchSystem(name, true);
@@ -297,18 +161,17 @@ void GameStateManager::Apply(const StateSwitch& change) {
     for (const char* name : change.buttonsHidden) ShowButton(name, false);
     for (const char* name : change.buttonsShown) ShowButton(name, true);
     if (change.setsTimeScale) timeScale = change.timeScale;
-    if (change.cursor != Cursor::Kept) MKInputShowCursor(change.cursor == Cursor::Shown ? 1 : 0);
+    if (change.cursor != StateSwitch::Cursor::Kept)
+        MKInputShowCursor(change.cursor == StateSwitch::Cursor::Shown ? 1 : 0);
     if (change.hook) (this->*change.hook)();
 }
 
 void GameStateManager::LeaveState() {
-    for (const StateSwitch& change : kLeave)
-        if (change.state == previousState) return Apply(change);
+    if (const Screen* screen = ScreenOf(previousState)) Apply(screen->leave);
 }
 
 void GameStateManager::EnterState() {
-    for (const StateSwitch& change : kEnter)
-        if (change.state == currentState) return Apply(change);
+    if (const Screen* screen = ScreenOf(currentState)) Apply(screen->enter);
 }
 
 void GameStateManager::RemoveSplash() {

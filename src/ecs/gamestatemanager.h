@@ -8,6 +8,7 @@
 #include "components/cameracomponent.h"
 #include "components/transformcomponent.h"
 #include "ecs/gamestate.h"
+#include "ecs/screens.h"
 
 class BaseEntity;
 class EntityManager;
@@ -67,6 +68,18 @@ public:
     // Seconds the countdown lasts before the battle starts.
     static constexpr float kCountdownLength = 3.5f;
 
+    // The steps of leaving and entering states that need more than switching
+    // (named by the screens' records, src/ecs/screens.h).
+    void RemoveSplash();
+    void ResetRound();
+    void StopRunning();
+    void ResetAfterAMatch();
+    void RestartCountdownSheet();
+    void FollowTheBattle();
+    void LeadHelpToTheMatch();
+    void LeadCreditsToTheMenu();
+    void LayOutWinScreen();
+
 private:
     CameraComponent* Camera();
     TransformComponent* Overlay();
@@ -81,22 +94,8 @@ private:
     void ShowButton(const char* name, bool shown);
     // Hides the canvas and every canvas created after it.
     void HideCanvasesFrom(const char* name);
-
-    // What leaving and entering each state does (states without a row do
-    // nothing), and the steps of it that need more than switching.
-    struct StateSwitch;
-    static const StateSwitch kLeave[];
-    static const StateSwitch kEnter[];
+    // Carries out a screen's leave or enter row.
     void Apply(const StateSwitch& change);
-    void RemoveSplash();
-    void ResetRound();
-    void StopRunning();
-    void ResetAfterAMatch();
-    void RestartCountdownSheet();
-    void FollowTheBattle();
-    void LeadHelpToTheMatch();
-    void LeadCreditsToTheMenu();
-    void LayOutWinScreen();
 
     // Stand-ins while there is no camera or no overlay, so the machine still
     // times its wipes.

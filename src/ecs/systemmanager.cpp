@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ecs/entitymanager.h"
+#include "ecs/eventmanager.h"
 #include "ecs/logger.h"
 
 SystemManager::SystemManager(Logger* log) : logger(log) {}
@@ -13,8 +14,14 @@ SystemManager::~SystemManager() {
     while (!systems.empty()) {
         BaseSystem* system = systems.back();
         systems.pop_back();
-        delete system;
+        Destroy(system);
     }
+}
+
+void SystemManager::Destroy(BaseSystem* system) {
+    // Its listeners go with it, whatever events it subscribed to.
+    if (eventManager) eventManager->UnsubscribeAll(system);
+    delete system;
 }
 
 void SystemManager::AddSystem(BaseSystem* system) {
@@ -44,7 +51,7 @@ void SystemManager::RemoveSystem(BaseSystem* system) {
         // Unregister first so the destructor (and anything it calls) no longer
         // finds the system; `system` may be this very object.
         systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(i));
-        delete candidate;
+        Destroy(candidate);
         return;
     }
 }

@@ -11,7 +11,8 @@ class Logger;
 class SystemManager {
 public:
     explicit SystemManager(Logger* log);
-    // Destroys the systems from the last registered to the first.
+    // Destroys the systems from the last registered to the first, each with
+    // its event listeners.
     ~SystemManager();
     SystemManager(const SystemManager&) = delete;
     SystemManager& operator=(const SystemManager&) = delete;
@@ -22,7 +23,7 @@ public:
     void AddSystem(BaseSystem* system);
 
     // Destroys and unregisters the first system whose name equals the given
-    // system's name. Later systems keep their ids. A null system is reported
+    // system's name, and removes its event listeners. Later systems keep their ids. A null system is reported
     // as error 2003.
     void RemoveSystem(BaseSystem* system);
 
@@ -67,4 +68,7 @@ public:
     EventManager* eventManager = nullptr;
     EntityManager* entityManager = nullptr;
     Logger* logger;  // null once the log is gone at shutdown
+
+private:
+    void Destroy(BaseSystem* system);
 };

@@ -4,12 +4,8 @@
 #include "ecs/componentmanager.h"
 #include "ecs/entity.h"
 
-AnimationSystem::~AnimationSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-}
-
 void AnimationSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
     if (!componentManager) return;
     // Every sprite starts at its clip's first frame, shown or not.
     componentManager->ForEachComponentUnchecked<AnimationComponent>([](AnimationComponent* animation) {

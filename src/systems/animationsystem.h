@@ -10,7 +10,6 @@ class AnimationComponent;
 class AnimationSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
     AnimationSystem() = default;
-    ~AnimationSystem() override;
 
     // Subscribes, then restarts every animation (active or not) at its clip's
     // first frame.
@@ -22,7 +21,4 @@ public:
 
     // Writes the current clip's frame as the owner's draw texture offset.
     static void ApplyFrame(AnimationComponent* animation);
-
-private:
-    bool subscribed = false;
 };

@@ -59,16 +59,6 @@ AudioSystem::AudioSystem() {
 }
 
 AudioSystem::~AudioSystem() {
-    if (subscribed && eventManager) {
-        eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-        eventManager->Unsubscribe<Events::EV_GAME_STATE_CHANGED>(this);
-        eventManager->Unsubscribe<Events::EV_POWERUP_PICKUP_HEALTH>(this);
-        eventManager->Unsubscribe<Events::EV_POWERUP_PICKUP_SPEED>(this);
-        eventManager->Unsubscribe<Events::EV_POWERUP_PICKUP_STARMODE>(this);
-        eventManager->Unsubscribe<Events::EV_SPECIAL_SKILL_BOOST>(this);
-        eventManager->Unsubscribe<Events::EV_SPECIAL_SKILL_FLIP>(this);
-        eventManager->Unsubscribe<Events::EV_PAUSED_GAME>(this);
-    }
     for (SoundSlot* slot : {&menuMusic, &hitSound, &explosionSound})
         if (slot->system) SndSoundRelease(slot->sound);
     // Releasing a system frees the sounds still made on it.
@@ -86,7 +76,6 @@ void AudioSystem::Initialize() {
     eventManager->Subscribe<Events::EV_SPECIAL_SKILL_BOOST>(this, this);
     eventManager->Subscribe<Events::EV_SPECIAL_SKILL_FLIP>(this, this);
     eventManager->Subscribe<Events::EV_PAUSED_GAME>(this, this);
-    subscribed = true;
 }
 
 void AudioSystem::Play(SoundSlot& slot, float volume) {

@@ -95,6 +95,4 @@ private:
     static void Play(SoundSlot& slot, float volume);
     static void PauseSlot(SoundSlot& slot);
     static void Tick(SoundSlot& slot);
-
-    bool subscribed = false;
 };

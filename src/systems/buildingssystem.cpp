@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "ecs/gamerules.h"
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
@@ -27,8 +29,9 @@ const char* const kLookKeys[4] = {"Building01", "Building02", "Building03", "Bui
 
 }  // namespace
 
+const char* BuildingsSystem::DrawLook() { return kLookKeys[LookIndex((GameRand() % 100) / 5)]; }
+
 BuildingsSystem::~BuildingsSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
     // The Vorm system must not call into a system that is gone.
     if (vorms && systemManager)
         for (BaseSystem* registered : systemManager->systems)
@@ -36,9 +39,9 @@ BuildingsSystem::~BuildingsSystem() {
 }
 
 void BuildingsSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
     columns = rows = kGridSide;
-    gridOrigin = MKVec2{-4766.5f, -2670.0f};
+    gridOrigin = MKVec2{GameRules::kGridOriginX, GameRules::kGridOriginY};
     buildings.clear();
     usedSlots.clear();
     gridSlots.clear();
@@ -49,7 +52,7 @@ void BuildingsSystem::Initialize() {
     taken.assign(static_cast<std::size_t>(kGridSide + 1) * (kGridSide + 1), 0);
 
     if (systemManager) {
-        vorms = systemManager->GetSystem<VormSystem>("Vorm");
+        vorms = systemManager->GetSystem<VormSystem>(SystemName::Vorm);
         if (!vorms) vorms = systemManager->GetSystem<VormSystem>();
         if (vorms) vorms->resetBuildings = [this] { ResetBuildings(); };
     }
@@ -117,7 +120,7 @@ void BuildingsSystem::PlaceBuildings(int count) {
         MKVec2 size{1.0f, 1.0f}, slot{0.0f, 0.0f};
         if (!PickSlot(size, slot)) break;
         const bool big = size.x != 1.0f;
-        const char* key = kLookKeys[LookIndex((GameRand() % 100) / 5)];
+        const char* key = DrawLook();
 
         BaseEntity* building = entityManager->NewEntity(EntityKind::StaticObject, "Building");
         if (!building) break;

@@ -2,6 +2,7 @@
 // The city: 1500 buildings scattered over a grid of 120 x 120 points, the
 // count of those still standing, and a fresh layout once too many have fallen.
 
+#include "ecs/gamerules.h"
 #include <vector>
 
 #include "ecs/basesystem.h"
@@ -34,9 +35,14 @@ public:
     // grid is full.
     bool PickSlot(MKVec2& size, MKVec2& slot);
 
-    static constexpr int kGridSide = 120;
-    static constexpr float kGridStepX = 80.0f;
-    static constexpr float kGridStepY = 45.0f;
+    // Draws a building's look at random (40, 35, 20 and 5 per cent for the
+    // four pictures) and returns its catalogue key; a building rebuilt by the
+    // camera's wrap draws its look the same way.
+    static const char* DrawLook();
+
+    static constexpr int kGridSide = GameRules::kGridSide;
+    static constexpr float kGridStepX = GameRules::kGridStepX;
+    static constexpr float kGridStepY = GameRules::kGridStepY;
     static constexpr int kBuildingLayer = 9;
 
     GraphicsSystem* graphics;            // texture lookup and attachment; not owned
@@ -45,7 +51,7 @@ public:
     std::vector<MKVec2> gridSlots;       // every grid point, column by column
     int columns = kGridSide;
     int rows = kGridSide;
-    MKVec2 gridOrigin{-4766.5f, -2670.0f};
+    MKVec2 gridOrigin{GameRules::kGridOriginX, GameRules::kGridOriginY};
     int standing = 0;          // buildings believed standing
     int buildingCount = 1500;  // buildings per layout
 
@@ -56,5 +62,4 @@ private:
     void Reserve(int i, int j);
     std::vector<unsigned char> taken;
     VormSystem* vorms = nullptr;  // given the reset hook; not owned
-    bool subscribed = false;
 };

@@ -9,6 +9,7 @@
 #include "ecs/gamestate.h"
 #include "ecs/trackedalloc.h"
 #include "mk.h"
+#include "systems/buildingssystem.h"
 #include "net/netplay.h"
 #include "systems/collisiongroups.h"
 #include "systems/gamerandom.h"
@@ -36,13 +37,10 @@ CameraSystem::CameraSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSy
     if (shake) shake->angle = GameRand() % 360;
 }
 
-CameraSystem::~CameraSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-    delete shake;
-}
+CameraSystem::~CameraSystem() { delete shake; }
 
 void CameraSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
 }
 
 void CameraSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
@@ -207,9 +205,7 @@ void CameraSystem::RerollBuilding(TransformComponent& transform) {
         collision->enabled = true;
         collision->active = true;
     }
-    // 40, 35, 20 and 5 per cent for the four looks.
-    const int b = (GameRand() % 100) / 5;
-    const char* key = b <= 7 ? "Building01" : b <= 14 ? "Building02" : b <= 18 ? "Building03" : "Building04";
+    const char* key = BuildingsSystem::DrawLook();
     if (auto* draw = static_cast<DrawComponent*>(owner->GetComponent(ComponentKind::Draw)))
         if (graphics) draw->texture = graphics->GetTexture(key);
 }

@@ -4,6 +4,7 @@
 // wrapping of the city tiles and buildings around the view, and culling of
 // everything far outside it.
 
+#include "ecs/gamerules.h"
 #include "ecs/basesystem.h"
 #include "ecs/eventmanager.h"
 #include "mkmath.h"
@@ -42,11 +43,12 @@ public:
         MKVec2 shake{0.0f, 0.0f};
     };
 
-    // Width and height of the area the city wraps over, and the world shift.
-    static constexpr float kWrapHalfWidth = 4800.0f;
-    static constexpr float kWrapHalfHeight = 2700.0f;
-    static constexpr float kShiftX = 1920.0f;
-    static constexpr float kShiftY = 1080.0f;
+    // Half the width and height of the area the city wraps over, and the
+    // world shift: one tile (GameRules).
+    static constexpr float kWrapHalfWidth = GameRules::kWrapHalfWidth;
+    static constexpr float kWrapHalfHeight = GameRules::kWrapHalfHeight;
+    static constexpr float kShiftX = GameRules::kTileWidth;
+    static constexpr float kShiftY = GameRules::kTileHeight;
 
     GraphicsSystem* graphics;  // texture lookup for re-rolled buildings; not owned
     Shake* shake;              // owned
@@ -55,5 +57,4 @@ private:
     void ShakeStep(float dt, CameraComponent* camera);
     void AutoZoom(CameraComponent& camera);
     void ShiftWrapAndCull(const CameraComponent& camera, float shiftX, float shiftY);
-    bool subscribed = false;
 };

@@ -17,12 +17,6 @@ bool HasText(const char* text) { return text && text[0] != '\0'; }
 
 }  // namespace
 
-CanvasUISystem::~CanvasUISystem() {
-    if (!eventManager) return;
-    eventManager->Unsubscribe<Events::EV_NEW_UI_ELEMENT>(this);
-    eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-}
-
 void CanvasUISystem::Initialize() {
     if (eventManager) {
         eventManager->Subscribe<Events::EV_NEW_UI_ELEMENT>(this, this);

@@ -67,7 +67,6 @@ class CanvasUISystem : public BaseSystem,
                        public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
     explicit CanvasUISystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
-    ~CanvasUISystem() override;
 
     // Subscribes to both events and takes half the visible window extent.
     void Initialize() override;

@@ -40,7 +40,6 @@ bool Overlap(const HitBox& a, const HitBox& b) {
 CollisionSystem::~CollisionSystem() {
     for (CollisionGroupMembers* group : groups) delete group;
     groups.clear();
-    if (eventManager) eventManager->Unsubscribe<Events::EV_ENTITY_POOL_CHANGED>(this);
 }
 
 void CollisionSystem::Initialize() {

@@ -1,5 +1,6 @@
 #include "systems/confirmationscreensystem.h"
 
+#include "ecs/gamenames.h"
 #include "ecs/gamestate.h"
 #include "systems/canvasuisystem.h"
 
@@ -17,7 +18,7 @@ const ScreenElement kConfirmation[] = {
 }  // namespace
 
 void ConfirmationScreenSystem::Initialize() {
-    BuildScreen(*this, "ConfirmationScreen", kConfirmation);
+    BuildScreen(*this, CanvasName::Confirmation, kConfirmation);
     ShowScreen(entityManager, "ConfirmationScreen", false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
@@ -57,14 +58,10 @@ void SetLabel(EntityManager* entities, const char* name, const char* text) {
 
 }  // namespace
 
-CreditsScreenSystem::~CreditsScreenSystem() {
-    if (eventManager) eventManager->Unsubscribe<Events::EV_MOUSE_ONCLICK>(this);
-}
-
 void CreditsScreenSystem::Initialize() {
     if (eventManager) eventManager->Subscribe<Events::EV_MOUSE_ONCLICK>(this, this);
-    BuildScreen(*this, "CreditsMenuEntity", kCredits);
-    ShowScreen(entityManager, "CreditsMenuEntity", false);
+    BuildScreen(*this, CanvasName::Credits, kCredits);
+    ShowScreen(entityManager, CanvasName::Credits, false);
 }
 
 void CreditsScreenSystem::Update(float dt) {
@@ -89,7 +86,7 @@ void CreditsScreenSystem::OnActivate() {
     ignoreClicks = true;
 }
 
-void CreditsScreenSystem::OnDeactivate() { ShowScreen(entityManager, "CreditsMenuEntity", false); }
+void CreditsScreenSystem::OnDeactivate() { ShowScreen(entityManager, CanvasName::Credits, false); }
 
 void CreditsScreenSystem::OnEvent(const Events::EV_MOUSE_ONCLICK&) {
     if (!ignoreClicks) requestedState = returnState;

@@ -18,7 +18,6 @@ struct CreditsPage {
 class CreditsScreenSystem : public BaseSystem, public EventListener<Events::EV_MOUSE_ONCLICK> {
 public:
     explicit CreditsScreenSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
-    ~CreditsScreenSystem() override;
 
     // Subscribes to clicks, builds "CreditsMenuEntity" at page 0 and hides it.
     void Initialize() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ecs/gamenames.h"
 #include "control/playercontrols.h"
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
@@ -34,7 +35,7 @@ const Color4 kNeutral{1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace
 
-void EndRoundScreenSystem::Initialize() { BuildScreen(*this, "EndRoundEntity", kEndRound); }
+void EndRoundScreenSystem::Initialize() { BuildScreen(*this, CanvasName::EndRound, kEndRound); }
 
 void EndRoundScreenSystem::ShowResult(EntityManager* entities, const bool lostLife[2], const int lives[2]) {
     if (!entities || !lostLife || !lives) return;

@@ -6,10 +6,6 @@
 #include "components/components.h"
 #include "ecs/componentmanager.h"
 
-FollowSystem::~FollowSystem() {
-    if (eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-}
-
 void FollowSystem::Initialize() { eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this); }
 
 void FollowSystem::OnEvent(const Events::EV_PLAYER_COLLISION&) {}

@@ -7,7 +7,6 @@
 class FollowSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
     FollowSystem() = default;
-    ~FollowSystem() override;
 
     void Initialize() override;
     void Update(float dt) override;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ecs/gamerules.h"
 #include "components/components.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entity.h"
@@ -18,217 +19,136 @@
 #include "ecs/systemmanager.h"
 #include "mk.h"
 
-const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
-    {"P1SpeedVormHead", "Gameplay/Vorm Art/P1_SpeedVorm_Head.png"},
-    {"P1FlipVormHead", "Gameplay/Vorm Art/P1_FlipVorm_Head.png"},
-    {"P1ShootVormHead", "Gameplay/Vorm Art/P1_ShootVorm_Head.png"},
-    {"P2SpeedVormHead", "Gameplay/Vorm Art/P2_SpeedVorm_Head.png"},
-    {"P2FlipVormHead", "Gameplay/Vorm Art/P2_FlipVorm_Head.png"},
-    {"P2ShootVormHead", "Gameplay/Vorm Art/P2_ShootVorm_Head.png"},
-    {"P1SpeedVormBody", "Gameplay/Vorm Art/P1_SpeedVorm_Body.png"},
-    {"P1FlipVormBody", "Gameplay/Vorm Art/P1_FlipVorm_Body.png"},
-    {"P1ShootVormBody", "Gameplay/Vorm Art/P1_ShootVorm_Body.png"},
-    {"P2SpeedVormBody", "Gameplay/Vorm Art/P2_SpeedVorm_Body.png"},
-    {"P2FlipVormBody", "Gameplay/Vorm Art/P2_FlipVorm_Body.png"},
-    {"P2ShootVormBody", "Gameplay/Vorm Art/P2_ShootVorm_Body.png"},
-    {"P1SpeedVormTail", "Gameplay/Vorm Art/P1_SpeedVorm_Tail.png"},
-    {"P1FlipVormTail", "Gameplay/Vorm Art/P1_FlipVorm_Tail.png"},
-    {"P1ShootVormTail", "Gameplay/Vorm Art/P1_ShootVorm_Tail.png"},
-    {"P2SpeedVormTail", "Gameplay/Vorm Art/P2_SpeedVorm_Tail.png"},
-    {"P2FlipVormTail", "Gameplay/Vorm Art/P2_FlipVorm_Tail.png"},
-    {"P2ShootVormTail", "Gameplay/Vorm Art/P2_ShootVorm_Tail.png"},
-    {"Background01", "Gameplay/Background/Background01.png"},
-    {"Building01", "Gameplay/Background/Building01.png"},
-    {"Building02", "Gameplay/Background/Building02.png"},
-    {"Building03", "Gameplay/Background/Building03.png"},
-    {"Building04", "Gameplay/Background/Building04.png"},
-    {"Destroyed01", "Gameplay/Background/Building_Destroyed.png"},
-    {"Trail", "Gameplay/Particles/Trail.png"},
-    {"Rock", "Gameplay/Particles/Particle_Rock.png"},
-    {"Rocks", "Gameplay/Particles/Particle_Rocks_SpriteSheet.png"},
-    {"ExplosionParticle", "Gameplay/Particles/Particle_Explosion_SpriteSheet.png"},
-    {"VoidParticle", "Gameplay/Particles/Particle_Void_SpriteSheet.png"},
-    {"SparkParticle", "Gameplay/Particles/Particle_SparkExplosion_SpriteSheet.png"},
-    {"SparkParticleWhite", "Gameplay/Particles/Particle_SparkExplosionWhite_SpriteSheet.png"},
-    {"HitParticle", "Gameplay/Particles/Particle_Smoke_SpriteSheet.png"},
-    {"Moon", "Gameplay/Projectile_Moon.png"},
-    {"WinSprite", "Gameplay/HUD/WinSprite.png"},
-    {"LoseSprite", "Gameplay/HUD/LoseSprite.png"},
-    {"GrowthBarFill", "Gameplay/HUD/UI_GrowthBarFill.png"},
-    {"LeftBar", "Gameplay/HUD/UI_BarLeft.png"},
-    {"SmallLeftBar", "Gameplay/HUD/UI_BarLeftSmall.png"},
-    {"RightBar", "Gameplay/HUD/UI_BarRight.png"},
-    {"SmallRightBar", "Gameplay/HUD/UI_BarRightSmall.png"},
-    {"HUD", "Gameplay/HUD/UI_Bar.png"},
-    {"LifeR1", "Gameplay/HUD/UI_BarRightLife1.png"},
-    {"LifeR2", "Gameplay/HUD/UI_BarRightLife2.png"},
-    {"LifeR3", "Gameplay/HUD/UI_BarRightLife3.png"},
-    {"LifeL1", "Gameplay/HUD/UI_BarLeftLife1.png"},
-    {"LifeL2", "Gameplay/HUD/UI_BarLeftLife2.png"},
-    {"LifeL3", "Gameplay/HUD/UI_BarLeftLife3.png"},
-    {"UIGame_Paused", "Gameplay/HUD/UI_GamePaused.png"},
-    {"Countdown", "Gameplay/HUD/UI_BattleCountdown.png"},
-    {"UIHelpMenu", "Gameplay/HUD/UI_HelpMenu.png"},
-    {"PowerUpIconDamage", "Gameplay/PowerUps/PowerUpIcon_Damage.png"},
-    {"PowerUpIconHealth", "Gameplay/PowerUps/PowerUpIcon_Health.png"},
-    {"PowerUpIconInvul", "Gameplay/PowerUps/PowerUpIcon_Invul.png"},
-    {"PowerUpIconSpeed", "Gameplay/PowerUps/PowerUpIcon_Speed.png"},
-    {"PowerUpIcon", "Gameplay/PowerUps/PowerUpIcon.png"},
-    {"PowerUpTextStar", "Gameplay/PowerUps/PowerUpText_Star.png"},
-    {"PowerUpTextHealth", "Gameplay/PowerUps/PowerUpText_Health.png"},
-    {"PowerUpTextBoost", "Gameplay/PowerUps/PowerUpText_Boost.png"},
-    {"MouseCollider", "UI/MouseCollider.png"},
-    {"UIBack", "UI/UI_Back.png"},
-    {"UIBack_Hover", "UI/UI_Back_Hover.png"},
-    {"UIBack_Click", "UI/UI_Back_Click.png"},
-    {"MainMenuLogo", "UI/MainMenuLogo.png"},
-    {"TransitionBack", "UI/TransitionBack.png"},
-    {"Credits-Background", "UI/CreditsBackground.png"},
-    {"Confirm-Idle", "UI/Confirm-ButtonIdle-Icon.png"},
-    {"Confirm-Hover", "UI/Confirm-ButtonHover-Icon.png"},
-    {"Down-Idle", "UI/Arrow-Down-Idle.png"},
-    {"Down-Hover", "UI/Arrow-Down-Hover.png"},
-    {"Down-Click", "UI/Arrow-Down-Click.png"},
-    {"Up-Idle", "UI/Arrow-Up-Idle.png"},
-    {"Up-Hover", "UI/Arrow-Up-Hover.png"},
-    {"Up-Click", "UI/Arrow-Up-Click.png"},
-    {"Select-Banner", "UI/ChooseYourVorm-Banner.png"},
-    {"P1TurnTut", "UI/AD-Tutorial.png"},
-    {"P2TurnTut", "UI/LeftRight-Tutorial.png"},
-    {"P1AccelTut", "UI/WS-Tutorial.png"},
-    {"P2AccelTut", "UI/UpDown-Tutorial.png"},
-    {"P1SpecialTut", "UI/LShift-Tutorial.png"},
-    {"P2SpecialTut", "UI/RShift-Tutorial.png"},
-    // The credited team members' portraits.
-    {"PortraitSpeed", "UI/Portraits/PortraitSpeed.png"},
-    {"PortraitShoot", "UI/Portraits/PortraitShoot.png"},
-    {"PortraitFlip", "UI/Portraits/PortraitFlip.png"},
-    {"PortraitTeam", "UI/Portraits/PortraitTeam.png"},
-    {"HalvardSquareLogo", "UI/Portraits/HalvardSquareLogo.png"},
-    {"HalvardLogo", "UI/Halvardia.png"},
-    {"FmodLogo", "UI/Portraits/FmodSquareLogo.png"},
-    {"TeamLogo", "UI/TeamLogo.png"},
-    {"FMODLogoSplash", "UI/FMOD-Logo.png"},
-    {"ConfirmationLogo", "UI/ConfirmationImage.png"},
-    // Tutorial prompts for a player on a gamepad.
-    {"P1TurnPadTut", "UI/PadTurnP1-Tutorial.png"},
-    {"P2TurnPadTut", "UI/PadTurnP2-Tutorial.png"},
-    {"P1SpecialPadTut", "UI/PadSkillP1-Tutorial.png"},
-    {"P2SpecialPadTut", "UI/PadSkillP2-Tutorial.png"},
-    // Plates under the lines the screens print about the match and the options.
-    {"InfoPlate", "UI/InfoPlate.png"},
-    {"TypePlate", "UI/TypePlate.png"},
+constexpr TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
+    {"P1SpeedVormHead", "Gameplay/Vorm Art/P1_SpeedVorm_Head.png", 256, 128},
+    {"P1FlipVormHead", "Gameplay/Vorm Art/P1_FlipVorm_Head.png", 256, 128},
+    {"P1ShootVormHead", "Gameplay/Vorm Art/P1_ShootVorm_Head.png", 256, 128},
+    {"P2SpeedVormHead", "Gameplay/Vorm Art/P2_SpeedVorm_Head.png", 256, 128},
+    {"P2FlipVormHead", "Gameplay/Vorm Art/P2_FlipVorm_Head.png", 256, 128},
+    {"P2ShootVormHead", "Gameplay/Vorm Art/P2_ShootVorm_Head.png", 256, 128},
+    {"P1SpeedVormBody", "Gameplay/Vorm Art/P1_SpeedVorm_Body.png", 112, 112},
+    {"P1FlipVormBody", "Gameplay/Vorm Art/P1_FlipVorm_Body.png", 112, 112},
+    {"P1ShootVormBody", "Gameplay/Vorm Art/P1_ShootVorm_Body.png", 112, 112},
+    {"P2SpeedVormBody", "Gameplay/Vorm Art/P2_SpeedVorm_Body.png", 112, 112},
+    {"P2FlipVormBody", "Gameplay/Vorm Art/P2_FlipVorm_Body.png", 112, 112},
+    {"P2ShootVormBody", "Gameplay/Vorm Art/P2_ShootVorm_Body.png", 112, 112},
+    {"P1SpeedVormTail", "Gameplay/Vorm Art/P1_SpeedVorm_Tail.png", 112, 112},
+    {"P1FlipVormTail", "Gameplay/Vorm Art/P1_FlipVorm_Tail.png", 112, 112},
+    {"P1ShootVormTail", "Gameplay/Vorm Art/P1_ShootVorm_Tail.png", 112, 112},
+    {"P2SpeedVormTail", "Gameplay/Vorm Art/P2_SpeedVorm_Tail.png", 112, 112},
+    {"P2FlipVormTail", "Gameplay/Vorm Art/P2_FlipVorm_Tail.png", 112, 112},
+    {"P2ShootVormTail", "Gameplay/Vorm Art/P2_ShootVorm_Tail.png", 112, 112},
+    {"Background01", "Gameplay/Background/Background01.png", 1920, 1080},
+    {"Building01", "Gameplay/Background/Building01.png", 72, 40},
+    {"Building02", "Gameplay/Background/Building02.png", 72, 40},
+    {"Building03", "Gameplay/Background/Building03.png", 72, 40},
+    {"Building04", "Gameplay/Background/Building04.png", 72, 40},
+    {"Destroyed01", "Gameplay/Background/Building_Destroyed.png", 72, 40},
+    {"Trail", "Gameplay/Particles/Trail.png", 16, 16},
+    {"Rock", "Gameplay/Particles/Particle_Rock.png", 24, 24},
+    {"Rocks", "Gameplay/Particles/Particle_Rocks_SpriteSheet.png", 96, 168},
+    {"ExplosionParticle", "Gameplay/Particles/Particle_Explosion_SpriteSheet.png", 320, 64},
+    {"VoidParticle", "Gameplay/Particles/Particle_Void_SpriteSheet.png", 320, 64},
+    {"SparkParticle", "Gameplay/Particles/Particle_SparkExplosion_SpriteSheet.png", 160, 32},
+    {"SparkParticleWhite", "Gameplay/Particles/Particle_SparkExplosionWhite_SpriteSheet.png", 160, 32},
+    {"HitParticle", "Gameplay/Particles/Particle_Smoke_SpriteSheet.png", 256, 64},
+    {"Moon", "Gameplay/Projectile_Moon.png", 480, 480},
+    {"WinSprite", "Gameplay/HUD/WinSprite.png", 640, 640},
+    {"LoseSprite", "Gameplay/HUD/LoseSprite.png", 640, 640},
+    {"GrowthBarFill", "Gameplay/HUD/UI_GrowthBarFill.png", 960, 28},
+    {"LeftBar", "Gameplay/HUD/UI_BarLeft.png", 960, 28},
+    {"SmallLeftBar", "Gameplay/HUD/UI_BarLeftSmall.png", 960, 64},
+    {"RightBar", "Gameplay/HUD/UI_BarRight.png", 960, 28},
+    {"SmallRightBar", "Gameplay/HUD/UI_BarRightSmall.png", 960, 64},
+    {"HUD", "Gameplay/HUD/UI_Bar.png", 1120, 150},
+    {"LifeR1", "Gameplay/HUD/UI_BarRightLife1.png", 1120, 150},
+    {"LifeR2", "Gameplay/HUD/UI_BarRightLife2.png", 1120, 150},
+    {"LifeR3", "Gameplay/HUD/UI_BarRightLife3.png", 1120, 150},
+    {"LifeL1", "Gameplay/HUD/UI_BarLeftLife1.png", 1120, 150},
+    {"LifeL2", "Gameplay/HUD/UI_BarLeftLife2.png", 1120, 150},
+    {"LifeL3", "Gameplay/HUD/UI_BarLeftLife3.png", 1120, 150},
+    {"UIGame_Paused", "Gameplay/HUD/UI_GamePaused.png", 900, 220},
+    {"Countdown", "Gameplay/HUD/UI_BattleCountdown.png", 1440, 360},
+    {"UIHelpMenu", "Gameplay/HUD/UI_HelpMenu.png", 1500, 800},
+    {"PowerUpIconDamage", "Gameplay/PowerUps/PowerUpIcon_Damage.png", 256, 256},
+    {"PowerUpIconHealth", "Gameplay/PowerUps/PowerUpIcon_Health.png", 256, 256},
+    {"PowerUpIconInvul", "Gameplay/PowerUps/PowerUpIcon_Invul.png", 256, 256},
+    {"PowerUpIconSpeed", "Gameplay/PowerUps/PowerUpIcon_Speed.png", 256, 256},
+    {"PowerUpIcon", "Gameplay/PowerUps/PowerUpIcon.png", 256, 256},
+    {"PowerUpTextStar", "Gameplay/PowerUps/PowerUpText_Star.png", 320, 96},
+    {"PowerUpTextHealth", "Gameplay/PowerUps/PowerUpText_Health.png", 320, 96},
+    {"PowerUpTextBoost", "Gameplay/PowerUps/PowerUpText_Boost.png", 320, 96},
+    {"MouseCollider", "UI/MouseCollider.png", 8, 8},
+    {"UIBack", "UI/UI_Back.png", 440, 84},
+    {"UIBack_Hover", "UI/UI_Back_Hover.png", 440, 84},
+    {"UIBack_Click", "UI/UI_Back_Click.png", 440, 84},
+    {"MainMenuLogo", "UI/MainMenuLogo.png", 900, 420},
+    {"TransitionBack", "UI/TransitionBack.png", 1920, 1080},
+    {"Credits-Background", "UI/CreditsBackground.png", 1500, 800},
+    {"Confirm-Idle", "UI/Confirm-ButtonIdle-Icon.png", 320, 110},
+    {"Confirm-Hover", "UI/Confirm-ButtonHover-Icon.png", 320, 110},
+    {"Down-Idle", "UI/Arrow-Down-Idle.png", 120, 120},
+    {"Down-Hover", "UI/Arrow-Down-Hover.png", 120, 120},
+    {"Down-Click", "UI/Arrow-Down-Click.png", 120, 120},
+    {"Up-Idle", "UI/Arrow-Up-Idle.png", 120, 120},
+    {"Up-Hover", "UI/Arrow-Up-Hover.png", 120, 120},
+    {"Up-Click", "UI/Arrow-Up-Click.png", 120, 120},
+    {"Select-Banner", "UI/ChooseYourVorm-Banner.png", 1100, 180},
+    {"P1TurnTut", "UI/AD-Tutorial.png", 220, 90},
+    {"P2TurnTut", "UI/LeftRight-Tutorial.png", 220, 90},
+    {"P1AccelTut", "UI/WS-Tutorial.png", 220, 90},
+    {"P2AccelTut", "UI/UpDown-Tutorial.png", 220, 90},
+    {"P1SpecialTut", "UI/LShift-Tutorial.png", 220, 90},
+    {"P2SpecialTut", "UI/RShift-Tutorial.png", 220, 90},
+    {"PortraitSpeed", "UI/Portraits/PortraitSpeed.png", 400, 400},
+    {"PortraitShoot", "UI/Portraits/PortraitShoot.png", 400, 400},
+    {"PortraitFlip", "UI/Portraits/PortraitFlip.png", 400, 400},
+    {"PortraitTeam", "UI/Portraits/PortraitTeam.png", 400, 400},
+    {"HalvardSquareLogo", "UI/Portraits/HalvardSquareLogo.png", 400, 400},
+    {"HalvardLogo", "UI/Halvardia.png", 1000, 500},
+    {"FmodLogo", "UI/Portraits/FmodSquareLogo.png", 400, 400},
+    {"TeamLogo", "UI/TeamLogo.png", 1000, 500},
+    {"FMODLogoSplash", "UI/FMOD-Logo.png", 1000, 500},
+    {"ConfirmationLogo", "UI/ConfirmationImage.png", 900, 300},
+    {"P1TurnPadTut", "UI/PadTurnP1-Tutorial.png", 220, 90},
+    {"P2TurnPadTut", "UI/PadTurnP2-Tutorial.png", 220, 90},
+    {"P1SpecialPadTut", "UI/PadSkillP1-Tutorial.png", 220, 90},
+    {"P2SpecialPadTut", "UI/PadSkillP2-Tutorial.png", 220, 90},
+    {"InfoPlate", "UI/InfoPlate.png", 600, 104},
+    {"TypePlate", "UI/TypePlate.png", 500, 64},
 };
 
-// The pixel size each catalogue picture is drawn at by the art (the picture
-// generators draw each at this size, and the asset check holds the files to
-// it), in catalogue order. Sprites are sized from this table, not from the
-// files, so what a picture file holds never changes how the game plays.
-const PictureSize kPictureSizes[kTextureCatalogueSize] = {
-    {"P1SpeedVormHead", 256, 128},
-    {"P1FlipVormHead", 256, 128},
-    {"P1ShootVormHead", 256, 128},
-    {"P2SpeedVormHead", 256, 128},
-    {"P2FlipVormHead", 256, 128},
-    {"P2ShootVormHead", 256, 128},
-    {"P1SpeedVormBody", 112, 112},
-    {"P1FlipVormBody", 112, 112},
-    {"P1ShootVormBody", 112, 112},
-    {"P2SpeedVormBody", 112, 112},
-    {"P2FlipVormBody", 112, 112},
-    {"P2ShootVormBody", 112, 112},
-    {"P1SpeedVormTail", 112, 112},
-    {"P1FlipVormTail", 112, 112},
-    {"P1ShootVormTail", 112, 112},
-    {"P2SpeedVormTail", 112, 112},
-    {"P2FlipVormTail", 112, 112},
-    {"P2ShootVormTail", 112, 112},
-    {"Background01", 1920, 1080},
-    {"Building01", 72, 40},
-    {"Building02", 72, 40},
-    {"Building03", 72, 40},
-    {"Building04", 72, 40},
-    {"Destroyed01", 72, 40},
-    {"Trail", 16, 16},
-    {"Rock", 24, 24},
-    {"Rocks", 96, 168},
-    {"ExplosionParticle", 320, 64},
-    {"VoidParticle", 320, 64},
-    {"SparkParticle", 160, 32},
-    {"SparkParticleWhite", 160, 32},
-    {"HitParticle", 256, 64},
-    {"Moon", 480, 480},
-    {"WinSprite", 640, 640},
-    {"LoseSprite", 640, 640},
-    {"GrowthBarFill", 960, 28},
-    {"LeftBar", 960, 28},
-    {"SmallLeftBar", 960, 64},
-    {"RightBar", 960, 28},
-    {"SmallRightBar", 960, 64},
-    {"HUD", 1120, 150},
-    {"LifeR1", 1120, 150},
-    {"LifeR2", 1120, 150},
-    {"LifeR3", 1120, 150},
-    {"LifeL1", 1120, 150},
-    {"LifeL2", 1120, 150},
-    {"LifeL3", 1120, 150},
-    {"UIGame_Paused", 900, 220},
-    {"Countdown", 1440, 360},
-    {"UIHelpMenu", 1500, 800},
-    {"PowerUpIconDamage", 256, 256},
-    {"PowerUpIconHealth", 256, 256},
-    {"PowerUpIconInvul", 256, 256},
-    {"PowerUpIconSpeed", 256, 256},
-    {"PowerUpIcon", 256, 256},
-    {"PowerUpTextStar", 320, 96},
-    {"PowerUpTextHealth", 320, 96},
-    {"PowerUpTextBoost", 320, 96},
-    {"MouseCollider", 8, 8},
-    {"UIBack", 440, 84},
-    {"UIBack_Hover", 440, 84},
-    {"UIBack_Click", 440, 84},
-    {"MainMenuLogo", 900, 420},
-    {"TransitionBack", 1920, 1080},
-    {"Credits-Background", 1500, 800},
-    {"Confirm-Idle", 320, 110},
-    {"Confirm-Hover", 320, 110},
-    {"Down-Idle", 120, 120},
-    {"Down-Hover", 120, 120},
-    {"Down-Click", 120, 120},
-    {"Up-Idle", 120, 120},
-    {"Up-Hover", 120, 120},
-    {"Up-Click", 120, 120},
-    {"Select-Banner", 1100, 180},
-    {"P1TurnTut", 220, 90},
-    {"P2TurnTut", 220, 90},
-    {"P1AccelTut", 220, 90},
-    {"P2AccelTut", 220, 90},
-    {"P1SpecialTut", 220, 90},
-    {"P2SpecialTut", 220, 90},
-    {"PortraitSpeed", 400, 400},
-    {"PortraitShoot", 400, 400},
-    {"PortraitFlip", 400, 400},
-    {"PortraitTeam", 400, 400},
-    {"HalvardSquareLogo", 400, 400},
-    {"HalvardLogo", 1000, 500},
-    {"FmodLogo", 400, 400},
-    {"TeamLogo", 1000, 500},
-    {"FMODLogoSplash", 1000, 500},
-    {"ConfirmationLogo", 900, 300},
-    {"P1TurnPadTut", 220, 90},
-    {"P2TurnPadTut", 220, 90},
-    {"P1SpecialPadTut", 220, 90},
-    {"P2SpecialPadTut", 220, 90},
-    {"InfoPlate", 600, 104},
-    {"TypePlate", 500, 64},
-};
+namespace {
+
+constexpr bool SameKey(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+constexpr const TextureCatalogueEntry& Row(const char* key) {
+    for (const TextureCatalogueEntry& entry : kTextureCatalogue)
+        if (SameKey(entry.key, key)) return entry;
+    return kTextureCatalogue[0];
+}
+
+// The pictures whose size the game's geometry gives.
+constexpr bool WindowSized(const char* key) {
+    return Row(key).width == GameRules::kWindowWidth && Row(key).height == GameRules::kWindowHeight;
+}
+static_assert(WindowSized("Background01") && WindowSized("TransitionBack"), "a background tile is the window's size");
+constexpr bool FullBar(const char* key) { return Row(key).width == GameRules::kHudFullBarWidth; }
+static_assert(FullBar("GrowthBarFill") && FullBar("LeftBar") && FullBar("RightBar") && FullBar("SmallLeftBar") &&
+                  FullBar("SmallRightBar"),
+              "the bars' pictures are a full bar wide");
+
+}  // namespace
 
 bool IntendedPictureSize(const char* key, int* width, int* height) {
     if (!key) return false;
-    for (const PictureSize& size : kPictureSizes) {
-        if (std::strcmp(size.key, key) != 0) continue;
-        if (width) *width = size.width;
-        if (height) *height = size.height;
+    for (const TextureCatalogueEntry& entry : kTextureCatalogue) {
+        if (std::strcmp(entry.key, key) != 0) continue;
+        if (width) *width = entry.width;
+        if (height) *height = entry.height;
         return true;
     }
     return false;
@@ -255,11 +175,10 @@ GraphicsSystem::~GraphicsSystem() {
     glowCache.Clear();
     if (textFont) MKGfxDestroyFont(textFont);
     textFont = 0;
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_ENTITY_POOL_CHANGED>(this);
 }
 
 void GraphicsSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_ENTITY_POOL_CHANGED>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_ENTITY_POOL_CHANGED>(this, this);
     textFont = MKGfxCreateFont("Arial", 30, false, false);
     LoadCatalogue();
 }
@@ -402,15 +321,18 @@ void GraphicsSystem::UpdateMatrices(CameraComponent* camera) {
         MKMtx33Concat(&view, &zoom, &view);
     }
     componentManager->ForEachComponentUnchecked<DrawComponent>([&](DrawComponent* draw) {
-        if (!draw->owner || !draw->owner->active || !draw->transform) return;
-        if (!draw->scaleMatrix || !draw->rotationMatrix || !draw->translationMatrix || !draw->worldMatrix) return;
+        if (!draw->owner || !draw->owner->active || !draw->transform || !draw->worldMatrix) return;
         const TransformComponent* t = draw->transform;
-        MKMtx33Scale(draw->scaleMatrix, t->scale.x * t->scaleMultiplier.x, t->scale.y * t->scaleMultiplier.y);
-        MKMtx33Rot(draw->rotationMatrix, t->rotation);
-        MKMtx33Trans(draw->translationMatrix, t->position.x, t->position.y);
-        MKMtx33Concat(draw->worldMatrix, draw->rotationMatrix, draw->scaleMatrix);
-        MKMtx33Concat(draw->worldMatrix, draw->translationMatrix, draw->worldMatrix);
-        if (camera) MKMtx33Concat(draw->worldMatrix, &view, draw->worldMatrix);
+        // Translation x rotation x scale written out: the same products as
+        // concatenating the three matrices (the other terms are exact zeros
+        // and ones), without building them.
+        const float sx = t->scale.x * t->scaleMultiplier.x, sy = t->scale.y * t->scaleMultiplier.y;
+        const float c = std::cos(t->rotation), s = std::sin(t->rotation);
+        MKMtx33& w = *draw->worldMatrix;
+        w.m[0][0] = c * sx, w.m[0][1] = -s * sy, w.m[0][2] = t->position.x;
+        w.m[1][0] = s * sx, w.m[1][1] = c * sy, w.m[1][2] = t->position.y;
+        w.m[2][0] = 0.0f, w.m[2][1] = 0.0f, w.m[2][2] = 1.0f;
+        if (camera) MKMtx33Concat(&w, &view, &w);
     });
 }
 
@@ -735,17 +657,34 @@ void GraphicsSystem::HideCovered() {
     }
 }
 
-void GraphicsSystem::DrawShown(const FrameSprite& sprite) {
-    if (!sprite.trimmed) {
-        MKGfxMeshDraw(sprite.draw->mesh, MK_MESH_DRAW_TRIANGLES);
-        return;
+namespace {
+
+// The rectangle x0..x1, y0..y1 of mesh units with texture coordinates
+// u0..u1, v0..v1, placed by `w` and added to the batch as the two triangles
+// of the kit's quads, in their vertex order.
+void BatchRect(const MKMtx33& w, float x0, float x1, float y0, float y1, float u0, float u1, float v0, float v1,
+               MKVec2 offset, const float tint[4]) {
+    const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x0, y1, u0, v1},
+                                 {x1, y1, u1, v1}, {x0, y1, u0, v1}, {x1, y0, u1, v0}};
+    float xy[12], uv[12];
+    for (int i = 0; i < 6; ++i) {
+        const float x = corners[i][0], y = corners[i][1];
+        xy[i * 2] = w.m[0][0] * x + w.m[0][1] * y + w.m[0][2];
+        xy[i * 2 + 1] = w.m[1][0] * x + w.m[1][1] * y + w.m[1][2];
+        uv[i * 2] = corners[i][2];
+        uv[i * 2 + 1] = corners[i][3];
     }
-    // The quad's visible part, in the mesh's vertex order.
-    const float xy[12] = {sprite.x0, sprite.y0, sprite.x1, sprite.y0, sprite.x0, sprite.y1,
-                          sprite.x1, sprite.y1, sprite.x0, sprite.y1, sprite.x1, sprite.y0};
-    const float uv[12] = {sprite.u0, sprite.v0, sprite.u1, sprite.v0, sprite.u0, sprite.v1,
-                          sprite.u1, sprite.v1, sprite.u0, sprite.v1, sprite.u1, sprite.v0};
-    MKGfxDrawTriangles(xy, uv, 6);
+    MKGfxBatchTriangles(xy, uv, 6, offset.x, offset.y, tint);
+}
+
+}  // namespace
+
+void GraphicsSystem::Batch(const MKMtx33& world, const FrameSprite& s, float dx, float dy, MKVec2 offset,
+                           const float tint[4]) {
+    MKMtx33 w = world;
+    w.m[0][2] += dx;
+    w.m[1][2] += dy;
+    BatchRect(w, s.x0, s.x1, s.y0, s.y1, s.u0, s.u1, s.v0, s.v1, offset, tint);
 }
 
 void GraphicsSystem::DrawFrame() {
@@ -828,21 +767,20 @@ void GraphicsSystem::DrawFrame() {
             MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
             continue;  // and its glow would add black
         }
-        setMode(sprite.plain ? MK_RENDER_MODE_SPRITE : MK_RENDER_MODE_TEXTURE);
-        setTint(draw->color);
         if (sprite.pixelAligned) ++lastFrame.aligned;
+        if (sprite.trimmed) ++lastFrame.trimmed;
         // Texel centres on pixel centres: linear filtering reads one texel,
         // the nearest one, and the cheaper filter gives the same pixels.
-        bind(draw->texture, draw->textureOffset,
-             sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR);
-        MKGfxSetTransform(draw->worldMatrix);
-        if (sprite.trimmed) ++lastFrame.trimmed;
-        DrawShown(sprite);
-        if (!sprite.bloom) continue;
-
-        const float alpha = GlowAlpha(*sprite.bloom, *draw);
-        if (!sprite.glow) {
-            // The copies, drawn the plain way.
+        const unsigned filter = sprite.pixelAligned ? MK_TEXTURE_MODE_NEAREST : MK_TEXTURE_MODE_LINEAR;
+        const float alpha = sprite.bloom ? GlowAlpha(*sprite.bloom, *draw) : 0.0f;
+        if (!sprite.quad) {
+            // A mesh of unknown shape: drawn as it is, through its own matrix.
+            setMode(sprite.plain ? MK_RENDER_MODE_SPRITE : MK_RENDER_MODE_TEXTURE);
+            setTint(draw->color);
+            bind(draw->texture, draw->textureOffset, filter);
+            MKGfxSetTransform(draw->worldMatrix);
+            MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
+            if (!sprite.bloom) continue;
             ++lastFrame.glowCopies;
             setBlend(MK_BLEND_MODE_ADD);
             setTint(Color4{draw->color.r, draw->color.g, draw->color.b, alpha});
@@ -851,7 +789,25 @@ void GraphicsSystem::DrawFrame() {
                 copy.m[0][2] += offset.x;
                 copy.m[1][2] += offset.y;
                 MKGfxSetTransform(&copy);
-                DrawShown(sprite);
+                MKGfxMeshDraw(draw->mesh, MK_MESH_DRAW_TRIANGLES);
+            });
+            continue;
+        }
+        // Placed quads in the batch programs: consecutive sprites of one
+        // texture, filter and blend mode go to the driver in one call.
+        setMode(sprite.plain ? MK_RENDER_MODE_BATCH_SPRITE : MK_RENDER_MODE_BATCH_TEXTURE);
+        bind(draw->texture, MKVec2{0.0f, 0.0f}, filter);
+        const float own[4] = {draw->color.r, draw->color.g, draw->color.b, draw->color.a};
+        Batch(*draw->worldMatrix, sprite, 0.0f, 0.0f, draw->textureOffset, own);
+        if (!sprite.bloom) continue;
+
+        if (!sprite.glow) {
+            // The copies, drawn the plain way.
+            ++lastFrame.glowCopies;
+            setBlend(MK_BLEND_MODE_ADD);
+            const float copyTint[4] = {draw->color.r, draw->color.g, draw->color.b, alpha};
+            ForEachGlowOffset(*sprite.bloom, [&](const MKVec2& offset) {
+                Batch(*draw->worldMatrix, sprite, offset.x, offset.y, draw->textureOffset, copyTint);
             });
             continue;
         }
@@ -861,13 +817,13 @@ void GraphicsSystem::DrawFrame() {
         // alpha (the alpha as the blend sees it, in 8 bits).
         const float f = std::round(std::min(alpha, 1.0f) * 255.0f) / 255.0f * sprite.glow->norm;
         const Color4 colour = sprite.glow->tinted ? Color4{1.0f, 1.0f, 1.0f, 1.0f} : draw->color;
-        setMode(MK_RENDER_MODE_SPRITE);
+        setMode(MK_RENDER_MODE_BATCH_SPRITE);
         setBlend(MK_BLEND_MODE_ADD);
-        setTint(Color4{colour.r * f, colour.g * f, colour.b * f, 1.0f});
         bind(sprite.glow->texture, MKVec2{0.0f, 0.0f}, MK_TEXTURE_MODE_LINEAR);
         MKMtx33 world;
         MKMtx33Concat(&world, draw->worldMatrix, &sprite.glow->placement);
-        MKGfxSetTransform(&world);
-        MKGfxMeshDraw(glowCache.UnitQuad(), MK_MESH_DRAW_TRIANGLES);
+        const float sumTint[4] = {colour.r * f, colour.g * f, colour.b * f, 1.0f};
+        BatchRect(world, -0.5f, 0.5f, -0.5f, 0.5f, 0.0f, 1.0f, 1.0f, 0.0f, MKVec2{0.0f, 0.0f}, sumTint);
     }
+    MKGfxBatchFlush();
 }

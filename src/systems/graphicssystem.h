@@ -18,21 +18,19 @@ class BloomComponent;
 class CameraComponent;
 class DrawComponent;
 
-// One row of the texture catalogue: key and file under the resource folder.
+// One row of the texture catalogue: key, file under the resource folder, and
+// the pixel size the art draws the picture at (the picture generators draw
+// each at this size, and the asset check holds the files to it). Sprites are
+// sized from the row, not from the file, so what a picture file holds never
+// changes how the game plays.
 struct TextureCatalogueEntry {
     const char* key;
     const char* file;
+    int width, height;
 };
 
 constexpr int kTextureCatalogueSize = 96;
 extern const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize];
-
-// The pixel size the art draws a catalogue picture at, in catalogue order.
-struct PictureSize {
-    const char* key;
-    int width, height;
-};
-extern const PictureSize kPictureSizes[kTextureCatalogueSize];
 // The size of the picture of catalogue key `key`; false for an unknown key.
 bool IntendedPictureSize(const char* key, int* width, int* height);
 
@@ -66,7 +64,7 @@ public:
     // unknown key changes nothing and gives null.
     MKGfxTexture* AttachMissingPicture(DrawComponent* draw, const char* key, int columns, int rows);
     // AttachTexture with the catalogue texture `key`, at the size the art
-    // draws it (kPictureSizes), whatever size its file had; a picture that did
+    // draws it (its catalogue row), whatever size its file had; a picture that did
     // not load gets the stand-in of AttachMissingPicture at that size, in the
     // colour given. A key that is neither in the catalogue nor in the table
     // changes nothing.
@@ -151,9 +149,11 @@ private:
     void CollectFrame();
     void HideCovered();
     void DrawFrame();
-    void DrawShown(const FrameSprite& sprite);  // the sprite's quad, or its visible part
+    // The sprite's quad, or its visible part, placed by `world` moved by
+    // (dx, dy) window pixels, added to the batch in colour `tint`.
+    static void Batch(const MKMtx33& world, const FrameSprite& sprite, float dx, float dy, MKVec2 offset,
+                      const float tint[4]);
     void DrawTexts();
-    bool subscribed = false;
     std::map<const MKGfxVertexList*, QuadShape> quadShapes;  // the shapes of the quads in meshCache
     std::vector<FrameSprite> frame;
 };

@@ -1,5 +1,6 @@
 #include "systems/helpmenusystem.h"
 
+#include "ecs/gamenames.h"
 #include "ecs/gamestate.h"
 #include "systems/canvasuisystem.h"
 
@@ -12,14 +13,10 @@ const ScreenElement kHelp[] = {
 
 }  // namespace
 
-HelpMenuSystem::~HelpMenuSystem() {
-    if (eventManager) eventManager->Unsubscribe<Events::EV_MOUSE_ONCLICK>(this);
-}
-
 void HelpMenuSystem::Initialize() {
     if (eventManager) eventManager->Subscribe<Events::EV_MOUSE_ONCLICK>(this, this);
-    BuildScreen(*this, "HelpMenuEntity", kHelp);
-    ShowScreen(entityManager, "HelpMenuEntity", false);
+    BuildScreen(*this, CanvasName::Help, kHelp);
+    ShowScreen(entityManager, CanvasName::Help, false);
 }
 
 void HelpMenuSystem::Update(float dt) { inputDelay -= dt; }
@@ -29,7 +26,7 @@ void HelpMenuSystem::OnActivate() {
     returnState = previousState;
 }
 
-void HelpMenuSystem::OnDeactivate() { ShowScreen(entityManager, "HelpMenuEntity", false); }
+void HelpMenuSystem::OnDeactivate() { ShowScreen(entityManager, CanvasName::Help, false); }
 
 void HelpMenuSystem::OnEvent(const Events::EV_MOUSE_ONCLICK&) {
     if (inputDelay < 0.0f) requestedState = returnState;

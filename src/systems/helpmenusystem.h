@@ -7,8 +7,6 @@
 
 class HelpMenuSystem : public BaseSystem, public EventListener<Events::EV_MOUSE_ONCLICK> {
 public:
-    ~HelpMenuSystem() override;
-
     // Subscribes to clicks, builds "HelpMenuEntity" and hides it.
     void Initialize() override;
     // Runs the input delay down while the screen is up.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ecs/gamerules.h"
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
@@ -15,7 +17,7 @@ namespace {
 const MKVec2 kStrip{0.5f, 0.083f};
 // The skill bars' row lies 24 pixels under the strip's centre, 12 high; the
 // growth bars' row, 28 high, on the centre.
-const MKVec2 kSkillRow{0.5f, 0.083f + 24.0f / 1080.0f};
+const MKVec2 kSkillRow{0.5f, 0.083f + 24.0f / GameRules::kWindowHeight};
 constexpr float kSkillRowHeight = 12.0f, kGrowthRowHeight = 28.0f;
 
 // The "R" pieces belong to player 1 (index 0), the "L" pieces to player 2;
@@ -34,10 +36,32 @@ const ScreenElement kHud[] = {
 // Icons hidden for a number of lives left: they go from icon 1 towards icon 3.
 int IconsHidden(int lives) { return (lives >= 0 && lives <= 2) ? 3 - lives : 0; }
 
+// What each piece of the strip shows, and for whom; pieces without a row
+// (the tracks and the frame) never change.
+enum class Shows { Lives, Growth, SkillCharge };
+struct Piece {
+    const char* name;
+    Shows shows;
+    int player;
+    int icon = 0;  // a life icon's number, 1 to 3
+};
+const Piece kPieces[] = {
+    {"RBar", Shows::Growth, 0},       {"sRBar", Shows::SkillCharge, 0}, {"LBar", Shows::Growth, 1},
+    {"sLBar", Shows::SkillCharge, 1}, {"RL1", Shows::Lives, 0, 1},      {"RL2", Shows::Lives, 0, 2},
+    {"RL3", Shows::Lives, 0, 3},      {"LL1", Shows::Lives, 1, 1},      {"LL2", Shows::Lives, 1, 2},
+    {"LL3", Shows::Lives, 1, 3},
+};
+
+const Piece* PieceOf(const BaseEntity* element) {
+    for (const Piece& piece : kPieces)
+        if (std::strcmp(element->name, piece.name) == 0) return &piece;
+    return nullptr;
+}
+
 }  // namespace
 
 void HUDSystem::Initialize() {
-    BuildScreen(*this, "Heads Up Display", kHud);
+    BuildScreen(*this, CanvasName::HUD, kHud);
     // The skill track is the growth track's picture at the skill row's height.
     if (BaseEntity* track =
             entityManager ? entityManager->FindEntity(EntityKind::CanvasBasicSprite, "SkillTrack") : nullptr)
@@ -46,9 +70,9 @@ void HUDSystem::Initialize() {
 
 void HUDSystem::Update(float) {
     if (!entityManager || !systemManager) return;
-    BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, "Heads Up Display");
+    BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, CanvasName::HUD);
     if (!canvas) return;
-    auto* vorms = systemManager->GetSystem<VormSystem>("Vorm");
+    auto* vorms = systemManager->GetSystem<VormSystem>(SystemName::Vorm);
     const int lives[2] = {vorms ? vorms->GetLives(0) : 0, vorms ? vorms->GetLives(1) : 0};
     const float growth[2] = {vorms ? vorms->GetGrowthRatio(0) : 0.0f, vorms ? vorms->GetGrowthRatio(1) : 0.0f};
     const float charge[2] = {vorms ? vorms->GetSkillCharge(0) : 0.0f, vorms ? vorms->GetSkillCharge(1) : 0.0f};
@@ -65,17 +89,21 @@ void HUDSystem::Update(float) {
     livesSeen[1] = lives[1];
 
     for (BaseEntity* element : canvas->GetComponent<CanvasComponent>()->elements) {
-        const char* label = element->name;
-        const int player = (label[0] == 'R' || (label[0] == 's' && label[1] == 'R')) ? 0 : 1;
-        if ((label[0] == 'L' || label[0] == 'R') && label[1] == 'L') {
-            // "RL1".."RL3" / "LL1".."LL3": icon n is hidden while n <= icons lost.
-            const int icon = label[2] - '0';
-            if (auto* draw = element->GetComponent<DrawComponent>())
-                draw->color.a = icon <= IconsHidden(lives[player]) ? 0.0f : 1.0f;
-        } else if (std::strcmp(label, "RBar") == 0 || std::strcmp(label, "LBar") == 0) {
-            element->GetComponent<TransformComponent>()->scale.x = growth[player] * kFullBarWidth;
-        } else if (std::strcmp(label, "sRBar") == 0 || std::strcmp(label, "sLBar") == 0) {
-            element->GetComponent<TransformComponent>()->scale.x = charge[player] * kFullBarWidth;
+        const Piece* piece = PieceOf(element);
+        if (!piece) continue;
+        const int player = piece->player;
+        switch (piece->shows) {
+            case Shows::Lives:
+                // Icon n is hidden while n <= icons lost.
+                if (auto* draw = element->GetComponent<DrawComponent>())
+                    draw->color.a = piece->icon <= IconsHidden(lives[player]) ? 0.0f : 1.0f;
+                break;
+            case Shows::Growth:
+                element->GetComponent<TransformComponent>()->scale.x = growth[player] * kFullBarWidth;
+                break;
+            case Shows::SkillCharge:
+                element->GetComponent<TransformComponent>()->scale.x = charge[player] * kFullBarWidth;
+                break;
         }
     }
 }

@@ -5,6 +5,7 @@
 // tracks, so the city does not show through their empty part. When the strip
 // sees a life go, it gives the end-of-round and win screens their lines.
 
+#include "ecs/gamerules.h"
 #include "ecs/basesystem.h"
 
 class HUDSystem : public BaseSystem {
@@ -14,8 +15,8 @@ public:
     // Life icons and bar widths from the system named "Vorm". dt is unused.
     void Update(float dt) override;
 
-    // A full bar is half the 1920-pixel window wide.
-    static constexpr float kFullBarWidth = 960.0f;
+    // A full bar is half the window wide.
+    static constexpr float kFullBarWidth = GameRules::kHudFullBarWidth;
 
     // Each player's lives at the last battle step (-1 before the first).
     int livesSeen[2] = {-1, -1};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
@@ -39,7 +40,7 @@ const ScreenElement kMainMenu[] = {
 
 }  // namespace
 
-void MainMenuSystem::Initialize() { BuildScreen(*this, "Main Menu UI", kMainMenu); }
+void MainMenuSystem::Initialize() { BuildScreen(*this, CanvasName::MainMenu, kMainMenu); }
 
 void MainMenuSystem::Update(float dt) {
     if (!componentManager) return;

@@ -1,5 +1,6 @@
 #include "systems/optionsmenusystem.h"
 
+#include "ecs/gamenames.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
 #include "ecs/systemmanager.h"
@@ -26,7 +27,7 @@ const Color4 kStateColor{1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace
 
-void OptionsMenuSystem::Initialize() { BuildScreen(*this, "OptionsMenuEntity", kOptions); }
+void OptionsMenuSystem::Initialize() { BuildScreen(*this, CanvasName::Options, kOptions); }
 
 void OptionsMenuSystem::Update(float) {
     if (!entityManager) return;
@@ -37,7 +38,7 @@ void OptionsMenuSystem::Update(float) {
                        full ? "Full Screen: On" : "Full Screen: Off", kStateColor);
     }
     // Without a sound system there is no sound to hear.
-    const auto* audio = systemManager ? systemManager->GetSystem<AudioSystem>("Audio") : nullptr;
+    const auto* audio = systemManager ? systemManager->GetSystem<AudioSystem>(SystemName::Audio) : nullptr;
     const int sound = audio && !audio->muted ? 1 : 0;
     if (sound != shownSound) {
         shownSound = sound;
@@ -47,7 +48,7 @@ void OptionsMenuSystem::Update(float) {
 }
 
 void OptionsMenuSystem::ToggleFullScreen(SystemManager* systems) {
-    auto* options = systems ? systems->GetSystem<OptionsMenuSystem>("Options") : nullptr;
+    auto* options = systems ? systems->GetSystem<OptionsMenuSystem>(SystemName::Options) : nullptr;
     if (!options) return;
     options->fullScreen = !options->fullScreen;
     MKToogleFullScreen(options->fullScreen);
@@ -55,7 +56,7 @@ void OptionsMenuSystem::ToggleFullScreen(SystemManager* systems) {
 
 void OptionsMenuSystem::ToggleMute(SystemManager* systems) {
     // A game without sound has nothing to mute.
-    if (auto* audio = systems ? systems->GetSystem<AudioSystem>("Audio") : nullptr) audio->ToggleMute();
+    if (auto* audio = systems ? systems->GetSystem<AudioSystem>(SystemName::Audio) : nullptr) audio->ToggleMute();
 }
 
 void OptionsMenuSystem::Back(SystemManager*) { requestedState = previousState; }

@@ -170,14 +170,13 @@ float LateralFactor(ParticleSpawnerComponent* spawner, float u) {
 }  // namespace
 
 ParticleSystem::~ParticleSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
     // The spawners themselves belong to the entity manager.
     gTrails.clear();
     trailCount = 0;
 }
 
 void ParticleSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
 }
 
 const char* ParticleSystem::PresetPicture(std::uint8_t type) {
@@ -404,10 +403,8 @@ void ParticleSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
         // The word naming the power-up rises from above the head and fades.
         ParticleSpawnerComponent* word = CreateEffect(head, EffectPowerUpText);
         auto* holder = OwnerComponent<PowerUpHolderComponent>(event.second);
-        const char* key = nullptr;
-        if (holder && holder->powerUpKind == PowerUpKind::Speed) key = "PowerUpTextBoost";
-        if (holder && holder->powerUpKind == PowerUpKind::Star) key = "PowerUpTextStar";
-        if (holder && holder->powerUpKind == PowerUpKind::Health) key = "PowerUpTextHealth";
+        const PowerUpInfo* kind = holder ? PowerUpOf(holder->powerUpKind) : nullptr;
+        const char* key = kind ? kind->wordKey : nullptr;
         MKGfxTexture* texture = key && graphics ? graphics->GetTexture(key) : nullptr;
         if (word && texture) {
             word->particleTexture = texture;

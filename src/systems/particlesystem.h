@@ -26,7 +26,7 @@ enum ParticleEffectType : std::uint8_t {
 class ParticleSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
     explicit ParticleSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
-    // Unsubscribes and forgets the trail spawners.
+    // Forgets the trail spawners.
     ~ParticleSystem() override;
 
     void Initialize() override;
@@ -61,5 +61,4 @@ public:
 
 private:
     int trailCount = 0;
-    bool subscribed = false;
 };

@@ -1,5 +1,6 @@
 #include "systems/pausemenusystem.h"
 
+#include "ecs/gamenames.h"
 #include "control/padcontrols.h"
 #include "ecs/eventmanager.h"
 #include "ecs/gamestate.h"
@@ -38,7 +39,7 @@ const ScreenElement kPause[] = {
 
 }  // namespace
 
-void PauseMenuSystem::Initialize() { BuildScreen(*this, "PauseMenuEntity", kPause); }
+void PauseMenuSystem::Initialize() { BuildScreen(*this, CanvasName::Pause, kPause); }
 
 void PauseMenuSystem::Update(float) {
     // The release that opened the menu was seen in the step before this

@@ -36,12 +36,6 @@ void KeepInView(MKVec2& position, const CameraComponent& camera) {
 
 }  // namespace
 
-PhysicsSystem::~PhysicsSystem() {
-    if (!eventManager) return;
-    eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-    eventManager->Unsubscribe<Events::EV_PLAYER_MOVEMENT_KEY>(this);
-}
-
 void PhysicsSystem::Initialize() {
     eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
     eventManager->Subscribe<Events::EV_PLAYER_MOVEMENT_KEY>(this, this);

@@ -15,7 +15,6 @@ class PhysicsSystem : public BaseSystem,
                       public EventListener<Events::EV_PLAYER_MOVEMENT_KEY> {
 public:
     PhysicsSystem() = default;
-    ~PhysicsSystem() override;
 
     void Initialize() override;
     void Update(float dt) override;

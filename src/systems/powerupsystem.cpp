@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
@@ -35,11 +36,11 @@ constexpr float kCoilSqueezeStep = 8.0f;
 constexpr float kDashAcceleration = 30000.0f;
 constexpr float kDashMaxSpeed = 4000.0f;
 // Normal handling of a head, given back when a power-up ends.
-constexpr float kNormalAcceleration = 200.0f;
-constexpr float kNormalSpeed = 400.0f;
-constexpr float kNormalMinSpeed = 100.0f;
-constexpr float kNormalTurnSpeed = 6.0f;
-constexpr float kNormalSqueeze = 100.0f;
+constexpr float kNormalAcceleration = VormHeadComponent::kNormalAcceleration;
+constexpr float kNormalSpeed = GameRules::kVormMaxSpeed;
+constexpr float kNormalMinSpeed = VormHeadComponent::kNormalMinSpeed;
+constexpr float kNormalTurnSpeed = VormHeadComponent::kNormalTurnSpeed;
+constexpr float kNormalSqueeze = FollowComponent::kNormalSqueeze;
 
 // Star: bright colours, changing faster while much time is left.
 constexpr float kStarBright = 1.5f;
@@ -69,12 +70,8 @@ void SetBodyColour(DrawComponent* head, const VormHeadComponent* vorm, const Col
 
 }  // namespace
 
-PowerUpSystem::~PowerUpSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-}
-
 void PowerUpSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
 }
 
 std::uint8_t PowerUpSystem::DrawKind() {
@@ -86,12 +83,8 @@ std::uint8_t PowerUpSystem::DrawKind() {
 }
 
 const char* PowerUpSystem::IconKey(std::uint8_t kind) {
-    switch (kind) {
-        case kSpeed: return "PowerUpIconSpeed";
-        case kStar: return "PowerUpIconInvul";
-        case kHealth: return "PowerUpIconHealth";
-        default: return nullptr;
-    }
+    const PowerUpInfo* info = PowerUpOf(kind);
+    return info ? info->iconKey : nullptr;
 }
 
 void PowerUpSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
@@ -155,19 +148,26 @@ void PowerUpSystem::ApplyPickup(PowerUpComponent& power, const PowerUpHolderComp
         EndPowerUp(power);
     }
     power.SetPowerUpKind(holder.powerUpKind);
+    if (!PowerUpOf(power.powerUpKind)) return;
 
-    if (power.powerUpKind == kStar) {
-        if (eventManager) eventManager->Emit(Events::EV_POWERUP_PICKUP_STARMODE{});
-    } else if (power.powerUpKind == kHealth) {
-        BaseEntity* head = power.owner;
-        auto* vorm = Sibling<VormHeadComponent>(&power);
-        VormSystem* vorms = systemManager ? systemManager->GetSystem<VormSystem>("Vorm") : nullptr;
-        if (vorm && vorms) {
-            const char* key = VormSystem::BodyKey(vorm->player, static_cast<VormType>(vorm->vormType));
-            for (int added = 0; static_cast<float>(added) < power.amount; ++added)
-                vorms->AddBodySegment(head, key, vorm->player);
+    switch (static_cast<PowerUpKind>(power.powerUpKind)) {
+        case PowerUpKind::Speed: break;  // the coil and the dash run in Update
+        case PowerUpKind::Star:
+            if (eventManager) eventManager->Emit(Events::EV_POWERUP_PICKUP_STARMODE{});
+            break;
+        case PowerUpKind::Health: {
+            BaseEntity* head = power.owner;
+            auto* vorm = Sibling<VormHeadComponent>(&power);
+            VormSystem* vorms = systemManager ? systemManager->GetSystem<VormSystem>(SystemName::Vorm) : nullptr;
+            if (vorm && vorms) {
+                const char* key = VormSystem::BodyKey(vorm->player, static_cast<VormType>(vorm->vormType));
+                for (int added = 0; static_cast<float>(added) < power.amount; ++added)
+                    vorms->AddBodySegment(head, key, vorm->player);
+            }
+            if (eventManager) eventManager->Emit(Events::EV_POWERUP_PICKUP_HEALTH{});
+            break;
         }
-        if (eventManager) eventManager->Emit(Events::EV_POWERUP_PICKUP_HEALTH{});
+        case PowerUpKind::None: break;
     }
 }
 
@@ -176,21 +176,30 @@ void PowerUpSystem::EndPowerUp(PowerUpComponent& power) {
     power.phaseTime = 0.0f;
     power.phase = 0;
     auto* vorm = Sibling<VormHeadComponent>(&power);
-    if (power.powerUpKind == kSpeed) {
-        auto* physics = Sibling<PhysicsComponent>(&power);
-        if (vorm) {
-            vorm->acceleration = kNormalAcceleration;
-            vorm->minSpeed = kNormalMinSpeed;
-            vorm->turnSpeed = kNormalTurnSpeed;
-            // A Speed ended while coiling (by a ram) must not leave the body bunched up.
-            SetSqueeze(*vorm, kNormalSqueeze);
+    // What each kind changed is given back (bytes of no kind changed nothing).
+    if (PowerUpOf(power.powerUpKind)) {
+        switch (static_cast<PowerUpKind>(power.powerUpKind)) {
+            case PowerUpKind::Speed: {
+                auto* physics = Sibling<PhysicsComponent>(&power);
+                if (vorm) {
+                    vorm->acceleration = kNormalAcceleration;
+                    vorm->minSpeed = kNormalMinSpeed;
+                    vorm->turnSpeed = kNormalTurnSpeed;
+                    // A Speed ended while coiling (by a ram) must not leave the body bunched up.
+                    SetSqueeze(*vorm, kNormalSqueeze);
+                }
+                if (physics) {
+                    physics->maxSpeed = kNormalSpeed;
+                    physics->speed = kNormalSpeed;
+                }
+                break;
+            }
+            case PowerUpKind::Star:
+                SetBodyColour(Sibling<DrawComponent>(&power), vorm, Color4{1.0f, 1.0f, 1.0f, 1.0f});
+                break;
+            case PowerUpKind::Health: break;  // its segments stay
+            case PowerUpKind::None: break;
         }
-        if (physics) {
-            physics->maxSpeed = kNormalSpeed;
-            physics->speed = kNormalSpeed;
-        }
-    } else if (power.powerUpKind == kStar) {
-        SetBodyColour(Sibling<DrawComponent>(&power), vorm, Color4{1.0f, 1.0f, 1.0f, 1.0f});
     }
     power.powerUpKind = kNone;
     power.amount = 0.0f;
@@ -250,10 +259,14 @@ void PowerUpSystem::StarStep(PowerUpComponent& power, float dt) {
 
 void PowerUpSystem::EffectStep(PowerUpComponent& power, float dt) {
     if (power.timeLeft <= 0.0f) return;
-    if (power.powerUpKind == kSpeed)
-        SpeedStep(power, dt);
-    else if (power.powerUpKind == kStar)
-        StarStep(power, dt);
+    if (PowerUpOf(power.powerUpKind)) {
+        switch (static_cast<PowerUpKind>(power.powerUpKind)) {
+            case PowerUpKind::Speed: SpeedStep(power, dt); break;
+            case PowerUpKind::Star: StarStep(power, dt); break;
+            case PowerUpKind::Health: break;  // takes effect at once
+            case PowerUpKind::None: break;
+        }
+    }
     power.timeLeft -= dt;
     if (power.timeLeft <= 0.0f) EndPowerUp(power);
 }

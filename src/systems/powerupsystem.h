@@ -18,7 +18,6 @@ class TransformComponent;
 class PowerUpSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
     explicit PowerUpSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
-    ~PowerUpSystem() override;
 
     void Initialize() override;
     // Effect step of every head, then the lifetimes of the pickups.
@@ -53,5 +52,4 @@ private:
     void EffectStep(PowerUpComponent& power, float dt);
     void SpeedStep(PowerUpComponent& power, float dt);
     void StarStep(PowerUpComponent& power, float dt);
-    bool subscribed = false;
 };

@@ -9,12 +9,6 @@
 
 ProjectileSystem::ProjectileSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
 
-ProjectileSystem::~ProjectileSystem() {
-    if (!eventManager) return;
-    eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-    eventManager->Unsubscribe<Events::EV_CREATE_PROJECTILE>(this);
-}
-
 void ProjectileSystem::Initialize() {
     eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
     eventManager->Subscribe<Events::EV_CREATE_PROJECTILE>(this, this);

@@ -12,7 +12,6 @@ class ProjectileSystem : public BaseSystem,
                          public EventListener<Events::EV_CREATE_PROJECTILE> {
 public:
     explicit ProjectileSystem(GraphicsSystem* graphicsSystem);
-    ~ProjectileSystem() override;
 
     void Initialize() override;
     // Removes a projectile that struck a body segment.

@@ -1,5 +1,6 @@
 #include "systems/splashscreensystem.h"
 
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
@@ -23,9 +24,8 @@ const int kSkipKeys[] = {PLAT_VK_RBUTTON, PLAT_VK_SPACE, PLAT_VK_RETURN, PLAT_VK
 }  // namespace
 
 SplashScreenSystem::~SplashScreenSystem() {
-    if (eventManager) eventManager->Unsubscribe<Events::EV_MOUSE_ONCLICK>(this);
     if (!entityManager) return;
-    BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, "SplashScreenGUI");
+    BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, CanvasName::Splash);
     if (!canvas) return;
     for (BaseEntity* element : canvas->GetComponent<CanvasComponent>()->elements)
         entityManager->MarkForDeletion(element);
@@ -33,7 +33,7 @@ SplashScreenSystem::~SplashScreenSystem() {
 }
 
 void SplashScreenSystem::Initialize() {
-    if (BaseEntity* canvas = BuildScreen(*this, "SplashScreenGUI", kSplash)) {
+    if (BaseEntity* canvas = BuildScreen(*this, CanvasName::Splash, kSplash)) {
         // The background picture is drawn black and opaque.
         BaseEntity* background = canvas->GetComponent<CanvasComponent>()->elements.empty()
                                      ? nullptr

@@ -12,7 +12,7 @@ class GraphicsSystem;
 class SplashScreenSystem : public BaseSystem, public EventListener<Events::EV_MOUSE_ONCLICK> {
 public:
     explicit SplashScreenSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
-    // Unsubscribes and marks "SplashScreenGUI" and its elements for deletion:
+    // Marks "SplashScreenGUI" and its elements for deletion:
     // the state machine removes this system when the splash is left.
     ~SplashScreenSystem() override;
 

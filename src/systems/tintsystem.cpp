@@ -14,12 +14,8 @@ void StartFlash(BaseEntity* piece) {
 
 }  // namespace
 
-TintSystem::~TintSystem() {
-    if (subscribed && eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-}
-
 void TintSystem::Initialize() {
-    if (eventManager) subscribed = eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
+    if (eventManager) eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this);
 }
 
 void TintSystem::FlashVorm(BaseEntity* head) {

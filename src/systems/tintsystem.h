@@ -12,7 +12,6 @@ public:
     static constexpr float kFlashDuration = 0.5f;
 
     TintSystem() = default;
-    ~TintSystem() override;
 
     void Initialize() override;
     void Update(float dt) override;
@@ -21,7 +20,4 @@ public:
 
     // Starts (or keeps running) the flash of a Vorm head and its whole body.
     static void FlashVorm(BaseEntity* head);
-
-private:
-    bool subscribed = false;
 };

@@ -1,8 +1,8 @@
 #include "systems/tutorialmenusystem.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "control/padcontrols.h"
 #include "control/playercontrols.h"
@@ -22,25 +22,48 @@ void FirstTwoHeads(ComponentManager* components, VormHeadComponent* heads[2]) {
     heads[1] = heads[0] ? static_cast<VormHeadComponent*>(heads[0]->next) : nullptr;
 }
 
-// The picture of a prompt: for a player on a pad the pad's buttons (turn and
-// skill, "P1TurnPadTut" beside "P1TurnTut"; nobody sees the accelerate
-// prompt), otherwise the keys it was built with.
-MKGfxTexture* PromptPicture(const GraphicsSystem* graphics, BaseEntity* element, bool onPad) {
+// The prompts, one per player and step: accelerate, then turn, then skill.
+// For a player on a pad a prompt shows the pad's buttons where it has a
+// picture of them (nobody sees the accelerate prompt on a pad), otherwise the
+// keys it was built with.
+enum class Step { Accelerate, Turn, Skill };
+struct Prompt {
+    const char* name;  // its element (and its key picture)
+    int player;
+    Step step;
+    const char* padPicture;  // null: the key picture on a pad too
+};
+const Prompt kPrompts[] = {
+    {"P1TurnTut", 0, Step::Turn, "P1TurnPadTut"},        {"P2TurnTut", 1, Step::Turn, "P2TurnPadTut"},
+    {"P1AccelTut", 0, Step::Accelerate, nullptr},        {"P2AccelTut", 1, Step::Accelerate, nullptr},
+    {"P1SpecialTut", 0, Step::Skill, "P1SpecialPadTut"}, {"P2SpecialTut", 1, Step::Skill, "P2SpecialPadTut"},
+};
+
+const Prompt* PromptOf(const BaseEntity* element) {
+    for (const Prompt& prompt : kPrompts)
+        if (std::strcmp(element->name, prompt.name) == 0) return &prompt;
+    return nullptr;
+}
+
+// Whether the player's prompt for this step is the one shown: one at a time.
+bool Shown(const VormHeadComponent& head, Step step) {
+    switch (step) {
+        case Step::Accelerate: return head.accelHint;
+        case Step::Turn: return head.turnHint && !head.accelHint;
+        case Step::Skill: return head.skillHint && !head.turnHint;
+    }
+    return false;
+}
+
+MKGfxTexture* PromptPicture(const GraphicsSystem* graphics, BaseEntity* element, const Prompt& prompt, bool onPad) {
     auto* keys = element->GetComponent<CanvasElementComponent>();
     MKGfxTexture* keyPicture = keys ? keys->idleTexture : nullptr;
-    const char* name = element->name;
-    if (!onPad || !graphics || (name[2] != 'T' && name[2] != 'S')) return keyPicture;
-    char key[32];
-    std::snprintf(key, sizeof key, "%.*sPadTut", static_cast<int>(std::strlen(name)) - 3, name);
-    MKGfxTexture* padPicture = graphics->GetTexture(key);
+    if (!onPad || !graphics || !prompt.padPicture) return keyPicture;
+    MKGfxTexture* padPicture = graphics->GetTexture(prompt.padPicture);
     return padPicture ? padPicture : keyPicture;
 }
 
 }  // namespace
-
-TutorialMenuSystem::~TutorialMenuSystem() {
-    if (eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_MOVEMENT_KEY>(this);
-}
 
 void TutorialMenuSystem::Initialize() {
     VormHeadComponent* heads[2];
@@ -57,15 +80,11 @@ void TutorialMenuSystem::Initialize() {
     const float width = gMKWinMaxX - gMKWinMinX;
     const float p1 = width > 0.0f ? 200.0f / width + 0.125f : 0.125f;
     const float p2 = 1.0f - p1;
-    const ScreenElement prompts[] = {
-        {BasicSprite, "P1TurnTut", "P1TurnTut", {p1, 0.5f}},
-        {BasicSprite, "P2TurnTut", "P2TurnTut", {p2, 0.5f}},
-        {BasicSprite, "P1AccelTut", "P1AccelTut", {p1, 0.5f}},
-        {BasicSprite, "P2AccelTut", "P2AccelTut", {p2, 0.5f}},
-        {BasicSprite, "P1SpecialTut", "P1SpecialTut", {p1, 0.5f}},
-        {BasicSprite, "P2SpecialTut", "P2SpecialTut", {p2, 0.5f}},
-    };
-    if (BaseEntity* canvas = BuildScreen(*this, "Tutorial UI", prompts))
+    ScreenElement prompts[sizeof(kPrompts) / sizeof(kPrompts[0])];
+    for (std::size_t i = 0; i < sizeof(kPrompts) / sizeof(kPrompts[0]); ++i)
+        prompts[i] =
+            ScreenElement{BasicSprite, kPrompts[i].name, kPrompts[i].name, {kPrompts[i].player == 0 ? p1 : p2, 0.5f}};
+    if (BaseEntity* canvas = BuildScreen(*this, CanvasName::Tutorial, prompts))
         for (BaseEntity* element : canvas->GetComponent<CanvasComponent>()->elements)
             if (auto* draw = element->GetComponent<DrawComponent>()) draw->color.a = 0.0f;
 
@@ -75,30 +94,23 @@ void TutorialMenuSystem::Initialize() {
 void TutorialMenuSystem::Update(float dt) {
     battleTime = currentState == Battle ? battleTime + dt : 0.0f;
     if (!entityManager) return;
-    BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, "Tutorial UI");
+    BaseEntity* canvas = entityManager->FindEntity(EntityKind::Canvas, CanvasName::Tutorial);
     if (!canvas) return;
 
     VormHeadComponent* heads[2];
     FirstTwoHeads(componentManager, heads);
     if (canvas->active) {
-        const GraphicsSystem* graphics = systemManager ? systemManager->GetSystem<GraphicsSystem>("Graphics") : nullptr;
+        const GraphicsSystem* graphics =
+            systemManager ? systemManager->GetSystem<GraphicsSystem>(SystemName::Graphics) : nullptr;
         for (BaseEntity* element : canvas->GetComponent<CanvasComponent>()->elements) {
-            const char* label = element->name;
-            if (label[0] != 'P' || (label[1] != '1' && label[1] != '2')) continue;
-            VormHeadComponent* head = heads[label[1] - '1'];
+            const Prompt* prompt = PromptOf(element);
+            VormHeadComponent* head = prompt ? heads[prompt->player] : nullptr;
             if (!head) continue;
-            // One prompt per player at a time: accelerate, then turn, then skill.
-            bool shown = false;
-            switch (label[2]) {
-                case 'A': shown = head->accelHint; break;
-                case 'T': shown = head->turnHint && !head->accelHint; break;
-                case 'S': shown = head->skillHint && !head->turnHint; break;
-                default: break;
-            }
-            if (IsComputer(head->player)) shown = false;  // nobody at the keys to prompt
+            // Nobody at the keys of a computer's side to prompt.
+            const bool shown = Shown(*head, prompt->step) && !IsComputer(head->player);
             if (auto* draw = element->GetComponent<DrawComponent>()) {
                 draw->color.a = shown ? 1.0f : 0.0f;
-                if (shown) draw->texture = PromptPicture(graphics, element, PadPlaying(head->player));
+                if (shown) draw->texture = PromptPicture(graphics, element, *prompt, PadPlaying(head->player));
             }
             // Centred on the head in world coordinates.
             if (element->active && head->owner)

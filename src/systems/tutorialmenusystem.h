@@ -8,8 +8,6 @@
 
 class TutorialMenuSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_MOVEMENT_KEY> {
 public:
-    ~TutorialMenuSystem() override;
-
     // Gives the first two heads all three hints, builds "Tutorial UI" with
     // every prompt see-through, and listens to the movement keys.
     void Initialize() override;

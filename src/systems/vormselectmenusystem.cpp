@@ -1,7 +1,9 @@
 #include "systems/vormselectmenusystem.h"
 
 #include <cstring>
+#include <string>
 
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
@@ -16,12 +18,10 @@
 
 namespace {
 
-constexpr int kVormTypeCount = 3;
-
 void P1Next(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 0, 1); }
-void P1Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 0, 2); }
+void P1Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 0, -1); }
 void P2Next(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, 1); }
-void P2Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, 2); }
+void P2Previous(SystemManager* systems) { VormSelectMenuSystem::CycleVormType(systems, 1, -1); }
 // In a network game Confirm says this side is ready; the host starts the
 // match once both are.
 void ConfirmChoice(SystemManager*) {
@@ -62,16 +62,12 @@ const char* const kTypeLabels[2] = {"P1TypeText", "P2TypeText"};
 void VormSelectMenuSystem::Initialize() {
     // A new game: both sides are played from the keyboard until a toggle says otherwise.
     ResetControls();
-    BuildScreen(*this, "Vorm Select UI", kVormSelect);
+    BuildScreen(*this, CanvasName::VormSelect, kVormSelect);
 }
 
 const char* VormSelectMenuSystem::TypeLine(int vormType) {
-    switch (static_cast<VormType>(vormType)) {
-        case VormType::Speed: return "Speed: a burst of speed";
-        case VormType::Shoot: return "Shoot: fires a moon";
-        case VormType::Flip: return "Flip: swaps head and tail";
-    }
-    return "";
+    const VormTypeInfo* info = VormTypeOf(vormType);
+    return info ? info->selectLine : "";
 }
 
 void VormSelectMenuSystem::Update(float) {
@@ -103,7 +99,7 @@ void VormSelectMenuSystem::ShowNetworkSides() {
     // The other game's side is driven from there: its button says so.
     for (int player = 0; player < 2; ++player) {
         const bool remote = partnered && player != NetPlay::LocalSide();
-        SetControllerLabel(systemManager, player, remote ? "Network" : ControllerName(GetController(player)));
+        SetControllerLabel(systemManager, player, remote ? "Network" : ControllerLabel(player).c_str());
     }
 }
 
@@ -114,22 +110,25 @@ void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) 
         player = NetPlay::LocalSide();
         if (NetPlay::Ready(player)) return;
     }
-    const Controller next = IsComputer(player) ? Controller::Player : Controller::Computer;
-    SetController(player, next);
-    SetControllerLabel(systems, player, ControllerName(next));
+    // Player, then the computer at each level from Easy up, then Player again.
+    if (!IsComputer(player)) {
+        SetController(player, Controller::Computer);
+        SetComputerLevel(player, ComputerLevel::Easy);
+    } else if (GetComputerLevel(player) == ComputerLevel::Hard) {
+        SetController(player, Controller::Player);
+    } else {
+        SetComputerLevel(player, static_cast<ComputerLevel>(static_cast<int>(GetComputerLevel(player)) + 1));
+    }
+    SetControllerLabel(systems, player, ControllerLabel(player).c_str());
 }
 
 void VormSelectMenuSystem::SetControllerLabel(SystemManager* systems, int player, const char* text) {
     if (!systems || !systems->entityManager) return;
     BaseEntity* button = systems->entityManager->FindEntity(EntityKind::CanvasButton, kControllerButtons[player]);
     if (!button) return;
-    // The label follows the choice, centred on the button as the canvas places texts.
-    auto* element = button->GetComponent<CanvasElementComponent>();
-    element->SetText(text);
-    const float x = element->screenX - (static_cast<float>(std::strlen(text)) + 1.0f) * CanvasUISystem::kTextCharWidth;
-    const float y = (gMKWinMaxY - gMKWinMinY) - element->screenY - CanvasUISystem::kTextRaise;
-    auto* label = button->GetComponent<TextRendererComponent>();
-    label->SetText(x, y, text, label->color.r, label->color.g, label->color.b, label->color.a);
+    // The label follows the choice, centred on the button, in its colour.
+    const auto* label = button->GetComponent<TextRendererComponent>();
+    SetElementText(button, text, label ? label->color : Color4{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void VormSelectMenuSystem::CycleVormType(SystemManager* systems, int player, int steps) {
@@ -139,13 +138,14 @@ void VormSelectMenuSystem::CycleVormType(SystemManager* systems, int player, int
         player = NetPlay::LocalSide();
         if (NetPlay::Ready(player) || NetPlay::Stage() != NetStage::Choosing) return;
     }
-    auto* vorms = systems->GetSystem<VormSystem>("Vorm");
+    auto* vorms = systems->GetSystem<VormSystem>(SystemName::Vorm);
     if (!vorms) return;
     // Player 1 is the first head in its list, player 2 the one after it.
     auto* head = systems->entityManager->componentManager->Head<VormHeadComponent>();
     for (int i = 0; i < player && head; ++i) head = static_cast<VormHeadComponent*>(head->next);
     if (!head || head->vormType >= kVormTypeCount) return;
-    const int type = (head->vormType + steps) % kVormTypeCount;
+    // Steps either way wrap around the types.
+    const int type = ((head->vormType + steps) % kVormTypeCount + kVormTypeCount) % kVormTypeCount;
     vorms->SetVormType(player, static_cast<VormType>(type));
     NetPlay::PickChanged();
 }

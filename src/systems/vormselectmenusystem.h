@@ -1,7 +1,8 @@
 #pragma once
 // The Vorm select screen: each player cycles through the three Vorm types
 // with the arrows beside their Vorm, and a toggle under the arrows chooses
-// who drives that side, "Player" or "Computer"; Confirm goes on to the help
+// who drives that side: "Player", or the computer at a level ("Computer:
+// Easy", "Computer: Normal", "Computer: Hard"); Confirm goes on to the help
 // screen. Above each side's arrows a plate names its Vorm type and skill.
 // In a network game (net/netplay.h) each game changes only its own side and
 // sees the other's; Confirm says it is ready, and the match starts once both are.
@@ -23,12 +24,13 @@ public:
     // The line for a Vorm type: its name and its skill ("" for no type).
     static const char* TypeLine(int vormType);
 
-    // Moves `player`'s Vorm `steps` types on (1 next, 2 previous, modulo the
-    // three types) through the system named "Vorm". A head of an unknown type
+    // Moves `player`'s Vorm `steps` types on (1 next, -1 previous, wrapping
+    // around the types) through the system named "Vorm". A head of an unknown type
     // or a missing Vorm system changes nothing.
     static void CycleVormType(SystemManager* systems, int player, int steps);
-    // Switches `player`'s side between Player and Computer (for the rest of
-    // the run) and shows the choice on its button ("P1Control", "P2Control").
+    // Moves `player`'s side on to the next choice, Player -> Computer: Easy
+    // -> Computer: Normal -> Computer: Hard -> Player (for the rest of the
+    // run), and shows it on its button ("P1Control", "P2Control").
     static void ToggleController(SystemManager* systems, int player);
 
     // The type each side's line shows (-1: none yet).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "ecs/gamenames.h"
 #include "components/components.h"
 #include "control/padcontrols.h"
 #include "control/playercontrols.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int kStartSegments = 20;
 constexpr float kPieceScale = 0.635f;
-constexpr float kPieceMaxSpeed = 400.0f;
+constexpr float kPieceMaxSpeed = GameRules::kVormMaxSpeed;
 using GameRules::kPi;
 
 // Ram tuning.
@@ -37,23 +38,24 @@ constexpr float kMinBounceSpeed = 300.0f;
 constexpr float kRamSpeedFactor = 1.5f;
 constexpr float kRamInvulnerableSeconds = 3.0f;
 constexpr float kHeadOnInvulnerableSeconds = 1.0f;
+
+// The Speed skill multiplies the head's acceleration and top speed; the boost
+// ends (divided back) once the skill is ready again, while the acceleration is
+// still above the end test, which lies between normal and boosted.
+constexpr float kBoostAcceleration = 5.0f;
+constexpr float kBoostMaxSpeed = 1.5f;
+constexpr float kBoostedAbove = 300.0f;
+static_assert(VormHeadComponent::kNormalAcceleration < kBoostedAbove &&
+                  kBoostedAbove < VormHeadComponent::kNormalAcceleration * kBoostAcceleration,
+              "a boosted head is told from a normal one");
 constexpr int kProjectileCut = 2;
 constexpr float kGrowthPerBuilding = 0.5f;
 
-const char* const kPieceKeys[3][2][3] = {
-    // head: player 1 {Speed, Shoot, Flip}, player 2 {...}
-    {{"P1SpeedVormHead", "P1ShootVormHead", "P1FlipVormHead"},
-     {"P2SpeedVormHead", "P2ShootVormHead", "P2FlipVormHead"}},
-    {{"P1SpeedVormBody", "P1ShootVormBody", "P1FlipVormBody"},
-     {"P2SpeedVormBody", "P2ShootVormBody", "P2FlipVormBody"}},
-    {{"P1SpeedVormTail", "P1ShootVormTail", "P1FlipVormTail"},
-     {"P2SpeedVormTail", "P2ShootVormTail", "P2FlipVormTail"}},
-};
-
+// The picture of a piece (0 head, 1 body, 2 tail) of the player's Vorm of
+// that type; a byte of no type is drawn as the first type.
 const char* PieceKey(int piece, int player, VormType type) {
-    const int p = player == 1 ? 1 : 0;
-    const int t = std::min(static_cast<int>(type), 2);
-    return kPieceKeys[piece][p][t];
+    const VormTypeInfo* info = VormTypeOf(static_cast<int>(type));
+    return (info ? *info : kVormTypes[0]).pieceKeys[player == 1 ? 1 : 0][piece];
 }
 
 TransformComponent* TransformOf(BaseEntity* entity) {
@@ -89,10 +91,6 @@ const char* VormSystem::BodyKey(int player, VormType type) { return PieceKey(1, 
 const char* VormSystem::TailKey(int player, VormType type) { return PieceKey(2, player, type); }
 
 VormSystem::VormSystem(GraphicsSystem* graphicsSystem) : graphics(graphicsSystem) {}
-
-VormSystem::~VormSystem() {
-    if (eventManager) eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this);
-}
 
 void VormSystem::Initialize() { eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this); }
 
@@ -336,7 +334,7 @@ void VormSystem::Rebuild(bool clearArena) {
                    record.lives[p]);
 
     if (systemManager)
-        if (auto* particles = systemManager->GetSystem<ParticleSystem>("Particles")) particles->ResetTrails();
+        if (auto* particles = systemManager->GetSystem<ParticleSystem>(SystemName::Particles)) particles->ResetTrails();
 }
 
 void VormSystem::SetVormType(int player, VormType type) {
@@ -426,14 +424,14 @@ void VormSystem::SkillStep(BaseEntity* head, VormHeadComponent& vorm, bool trigg
     switch (static_cast<VormType>(vorm.vormType)) {
         case VormType::Speed:
             eventManager->Emit(Events::EV_SPECIAL_SKILL_BOOST{});
-            vorm.acceleration *= 5.0f;
-            physics->maxSpeed *= 1.5f;
+            vorm.acceleration *= kBoostAcceleration;
+            physics->maxSpeed *= kBoostMaxSpeed;
             vorm.skillTimer = 0.0f;
             break;
         case VormType::Shoot:
             vorm.skillTimer = 0.0f;
-            eventManager->Emit(Events::EV_CREATE_PROJECTILE{transform->rotation, 1400.0f, 0.1f, &transform->position,
-                                                            &physics->velocity, "Moon"});
+            eventManager->Emit(Events::EV_CREATE_PROJECTILE{transform->rotation, GameRules::kMoonSpeed, 0.1f,
+                                                            &transform->position, &physics->velocity, "Moon"});
             break;
         case VormType::Flip: {
             eventManager->Emit(Events::EV_SPECIAL_SKILL_FLIP{});
@@ -470,9 +468,9 @@ void VormSystem::Update(float dt) {
         // Skill timer; a Speed boost ends once the timer is full again.
         if (vorm->skillCooldown > vorm->skillTimer) {
             vorm->skillTimer += dt;
-        } else if (static_cast<VormType>(vorm->vormType) == VormType::Speed && vorm->acceleration > 300.0f) {
-            vorm->acceleration /= 5.0f;
-            physics->maxSpeed /= 1.5f;
+        } else if (static_cast<VormType>(vorm->vormType) == VormType::Speed && vorm->acceleration > kBoostedAbove) {
+            vorm->acceleration /= kBoostAcceleration;
+            physics->maxSpeed /= kBoostMaxSpeed;
         }
 
         // Heads never stop: push forward every step.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ecs/kindtable.h"
 #include "ecs/basesystem.h"
 #include "ecs/eventmanager.h"
 
@@ -19,10 +20,42 @@ enum class VormType : std::uint8_t {
     Flip = 2,   // skill: swap head and tail
 };
 
+// What each Vorm type looks like and how the Vorm select screen names it: one
+// row per type, in the order of the values. A new type is a value above, a row
+// here, its pictures, and its skill in VormSystem::SkillStep (whose switch
+// names every type).
+struct VormTypeInfo {
+    VormType type;
+    const char* selectLine;       // its line on the Vorm select screen
+    const char* pieceKeys[2][3];  // pictures per player: head, body, tail
+};
+
+inline constexpr VormTypeInfo kVormTypes[] = {
+    {VormType::Speed,
+     "Speed: a burst of speed",
+     {{"P1SpeedVormHead", "P1SpeedVormBody", "P1SpeedVormTail"},
+      {"P2SpeedVormHead", "P2SpeedVormBody", "P2SpeedVormTail"}}},
+    {VormType::Shoot,
+     "Shoot: fires a moon",
+     {{"P1ShootVormHead", "P1ShootVormBody", "P1ShootVormTail"},
+      {"P2ShootVormHead", "P2ShootVormBody", "P2ShootVormTail"}}},
+    {VormType::Flip,
+     "Flip: swaps head and tail",
+     {{"P1FlipVormHead", "P1FlipVormBody", "P1FlipVormTail"}, {"P2FlipVormHead", "P2FlipVormBody", "P2FlipVormTail"}}},
+};
+inline constexpr int kVormTypeCount = RowCount(kVormTypes);
+
+static_assert(RowsFollowTheValues(kVormTypes, &VormTypeInfo::type),
+              "kVormTypes has one row per type, in the order of the values");
+
+// The row of a stored type; null for a byte of no type.
+constexpr const VormTypeInfo* VormTypeOf(int type) {
+    return type >= 0 && type < kVormTypeCount ? &kVormTypes[type] : nullptr;
+}
+
 class VormSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
     explicit VormSystem(GraphicsSystem* graphicsSystem);
-    ~VormSystem() override;
 
     // Subscribes the collision listener.
     void Initialize() override;

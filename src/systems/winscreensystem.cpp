@@ -1,5 +1,6 @@
 #include "systems/winscreensystem.h"
 
+#include "ecs/gamenames.h"
 #include "control/playercontrols.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
@@ -38,7 +39,7 @@ Color4 SideColor(int player) {
     return player == 0 ? Color4{0.39f, 0.71f, 1.0f, 1.0f} : Color4{1.0f, 0.67f, 0.29f, 1.0f};
 }
 
-void WinScreenSystem::Initialize() { BuildScreen(*this, "WinScreenEntity", kWinScreen); }
+void WinScreenSystem::Initialize() { BuildScreen(*this, CanvasName::WinScreen, kWinScreen); }
 
 void WinScreenSystem::ShowResult(EntityManager* entities, int loser) {
     if (!entities || (loser != 0 && loser != 1)) return;

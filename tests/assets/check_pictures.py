@@ -17,8 +17,8 @@ import sys
 import zlib
 
 # The catalogue is the game's own: the file of each key and the size the art
-# draws it at are read from the two tables in the graphics system's source, so
-# the check cannot drift from what the game loads.
+# draws it at are read from the catalogue table in the graphics system's
+# source, so the check cannot drift from what the game loads.
 GAME_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "systems",
                            "graphicssystem.cpp")
 
@@ -41,17 +41,17 @@ def _table(text, name):
 
 
 def read_catalogue(source=GAME_SOURCE):
-    """path under Resources -> (width, height, (columns, rows) or None), from the game's tables."""
+    """path under Resources -> (width, height, (columns, rows) or None), from the game's table."""
     with open(source, encoding="utf-8") as f:
         text = f.read()
-    files = _table(text, "kTextureCatalogue[")
-    sizes = _table(text, "kPictureSizes[")
-    if len(files) != len(sizes) or not files:
-        raise ValueError(f"{source}: {len(files)} catalogue rows but {len(sizes)} sizes")
+    rows = _table(text, "kTextureCatalogue[")
+    if not rows:
+        raise ValueError(f"{source}: no catalogue rows")
     catalogue = {}
-    for (key, path), (size_key, w, h) in zip(files, sizes):
-        if key != size_key:
-            raise ValueError(f"{source}: the size of {key} is given as that of {size_key}")
+    for row in rows:
+        if len(row) != 4 or not all(isinstance(n, int) for n in row[2:]):
+            raise ValueError(f"{source}: the catalogue row {row} is not key, file, width, height")
+        key, path, w, h = row
         catalogue[path] = (w, h, SHEETS.get(os.path.basename(path)))
     return catalogue
 

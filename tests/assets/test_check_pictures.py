@@ -82,15 +82,12 @@ class DecodeTest(unittest.TestCase):
 
 
 class CatalogueTest(unittest.TestCase):
-    """The catalogue comes from the game's two C++ tables (files, then sizes in the same order)."""
+    """The catalogue comes from the game's C++ table: key, file, width and height per row."""
 
     SOURCE = """
-const TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
-    {"Rocks", "Gameplay/Particles/Particle_Rocks_SpriteSheet.png"},
-    {"Cursor", "UI/MouseCollider.png"},
-};
-const PictureSize kPictureSizes[kTextureCatalogueSize] = {
-    {"Rocks", 96, 168},   {"Cursor", 8, 8},
+constexpr TextureCatalogueEntry kTextureCatalogue[kTextureCatalogueSize] = {
+    {"Rocks", "Gameplay/Particles/Particle_Rocks_SpriteSheet.png", 96, 168},
+    {"Cursor", "UI/MouseCollider.png", 8, 8},
 };
 """
 
@@ -107,11 +104,11 @@ const PictureSize kPictureSizes[kTextureCatalogueSize] = {
             "UI/MouseCollider.png": (8, 8, None),
         })
 
-    def test_tables_out_of_step_are_refused(self):
+    def test_rows_without_their_size_are_refused(self):
         for name, text in [
-            ("sizes in another order", self.SOURCE.replace('{"Rocks", 96, 168},   {"Cursor", 8, 8}',
-                                                           '{"Cursor", 8, 8},   {"Rocks", 96, 168}')),
-            ("a size missing", self.SOURCE.replace('   {"Cursor", 8, 8},', "")),
+            ("a size missing", self.SOURCE.replace('.png", 8, 8}', '.png", 8}')),
+            ("a size given by a name", self.SOURCE.replace('.png", 8, 8}', '.png", kSide, 8}')),
+            ("no rows", self.SOURCE.replace('{"Rocks"', '//').replace('{"Cursor"', '//')),
         ]:
             with self.subTest(name), self.assertRaises(ValueError):
                 self.read(text)

@@ -34,6 +34,8 @@ protected:
         audio->Initialize();
     }
     void TearDown() override {
+        // Outside a system manager, which would take its listeners along.
+        events.UnsubscribeAll(audio.get());
         audio.reset();
         SndUseBackend(before);
         currentState = Splash;

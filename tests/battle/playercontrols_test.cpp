@@ -16,7 +16,6 @@ constexpr float kDt = 1.0f / 60.0f;
 class TurnRecorder : public BaseSystem, public EventListener<Events::EV_PLAYER_MOVEMENT_KEY> {
 public:
     void Initialize() override { eventManager->Subscribe<Events::EV_PLAYER_MOVEMENT_KEY>(this, this); }
-    ~TurnRecorder() override { eventManager->Unsubscribe<Events::EV_PLAYER_MOVEMENT_KEY>(this); }
     void OnEvent(const Events::EV_PLAYER_MOVEMENT_KEY& e) override {
         if (e.direction != TurnLeft && e.direction != TurnRight) return;
         auto* head = e.physics->owner->GetComponent<VormHeadComponent>();

@@ -14,6 +14,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+// The brain at its best: the cases below are what a level that misses nothing does.
+const ComputerStyle& Hard() { return StyleOf(ComputerLevel::Hard); }
+
 // A Vorm with its head at `head`, facing `heading`, moving at 400, and
 // `segments` segments trailing 24 units apart straight behind it.
 SeenVorm Vorm(MKVec2 head, float heading, int segments, std::uint8_t type = 0) {
@@ -55,11 +58,11 @@ class Situations : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Situations, GoalAndTurn) {
     const Case& c = GetParam();
-    const ComputerAim aim = AimComputer(c.sight);
+    const ComputerAim aim = AimComputer(c.sight, Hard());
     EXPECT_EQ(static_cast<int>(aim.goal), static_cast<int>(c.goal));
     ComputerMemory memory;
     memory.openingUntil = 0.0f;  // no opening swerve
-    const ComputerChoice choice = DecideComputer(c.sight, memory, 1.0f / 60.0f);
+    const ComputerChoice choice = DecideComputer(c.sight, memory, 1.0f / 60.0f, Hard());
     EXPECT_FALSE(choice.turnLeft && choice.turnRight) << "never both";
     // Well off course (not just the alternate holds that keep it on course).
     const float off = Wrap(aim.heading - c.sight.me.heading);
@@ -120,27 +123,27 @@ TEST(Brain, WithoutABodyItTurnsAwayFromAHeadThatHasOne) {
     // The other head comes straight at it, close, with a long body behind:
     // meeting it would cost a life.
     Sight sight = WithMe(Battle(Vorm({220, 10}, kPi, 15)), 0);
-    const ComputerAim aim = AimComputer(sight);
+    const ComputerAim aim = AimComputer(sight, Hard());
     const float towardsHead = AngleTo(sight.me.head, sight.other.head);
     EXPECT_GT(std::fabs(Wrap(aim.heading - towardsHead)), 1.2f) << "heading " << aim.heading;
 
     // With a body of its own, the same meeting only costs segments: it
     // swerves less, and goes on after the body.
     Sight armed = Battle(Vorm({220, 10}, kPi, 15));
-    EXPECT_EQ(AimComputer(armed).goal, ComputerGoal::RamBody);
+    EXPECT_EQ(AimComputer(armed, Hard()).goal, ComputerGoal::RamBody);
 }
 
 TEST(Brain, KeepsItsHeadInTheView) {
     const Sight sight = NearRightEdge(Battle(Vorm({400, 20}, kPi / 2, 12)));
     // The wanted heading points back into the view (x decreasing).
-    EXPECT_LT(std::cos(AimComputer(sight).heading), 0.0f);
+    EXPECT_LT(std::cos(AimComputer(sight, Hard()).heading), 0.0f);
 }
 
 TEST(Brain, LeadsAMovingHead) {
     // A bare head crossing from left to right in front: the aim lies ahead
     // of where the head is now.
     const Sight sight = Battle(Vorm({600, -200}, kPi / 2, 0));
-    const ComputerAim aim = AimComputer(sight);
+    const ComputerAim aim = AimComputer(sight, Hard());
     EXPECT_EQ(aim.goal, ComputerGoal::HuntHead);
     EXPECT_GT(aim.point.y, sight.other.head.y + 100.0f);
 }
@@ -151,11 +154,11 @@ TEST(Brain, CollectsPickupsWhenItCannotHit) {
     Sight sight = Blinking(Battle(Vorm({-1500, 900}, 0.0f, 12)));
     sight.pickups.push_back(SeenPickup{{300, 0}, 0});
     sight.pickups.push_back(SeenPickup{{250, 150}, 2});
-    ComputerAim aim = AimComputer(sight);
+    ComputerAim aim = AimComputer(sight, Hard());
     EXPECT_EQ(aim.goal, ComputerGoal::Shadow) << "far from a blinking Vorm it closes in first";
 
     sight.other = Blinking(Battle(Vorm({100, 200}, 0.0f, 12))).other;  // close by
-    aim = AimComputer(sight);
+    aim = AimComputer(sight, Hard());
     EXPECT_EQ(aim.goal, ComputerGoal::Collect);
     EXPECT_FLOAT_EQ(aim.point.x, 250.0f);
     EXPECT_FLOAT_EQ(aim.point.y, 150.0f);
@@ -165,7 +168,7 @@ TEST(Brain, KnocksDownBuildingsWhenThereIsNothingElse) {
     Sight sight = Starred(Battle(Vorm({-1500, 900}, 0.0f, 12)));
     sight.buildings.push_back(MKVec2{-400, 0});  // behind
     sight.buildings.push_back(MKVec2{200, 60});  // ahead
-    const ComputerAim aim = AimComputer(sight);
+    const ComputerAim aim = AimComputer(sight, Hard());
     EXPECT_EQ(aim.goal, ComputerGoal::Collect);
     EXPECT_FLOAT_EQ(aim.point.x, 200.0f);
 }
@@ -173,8 +176,8 @@ TEST(Brain, KnocksDownBuildingsWhenThereIsNothingElse) {
 TEST(Brain, LosesPatienceInAStalemate) {
     // Both down to a segment or two: each keeps clear of the other head...
     Sight sight = WithMe(Battle(Vorm({300, 300}, kPi, 2)), 2);
-    EXPECT_EQ(AimComputer(sight).goal, ComputerGoal::RamBody);
-    EXPECT_EQ(AimComputer(sight, true).goal, ComputerGoal::HuntHead);
+    EXPECT_EQ(AimComputer(sight, Hard()).goal, ComputerGoal::RamBody);
+    EXPECT_EQ(AimComputer(sight, Hard(), true).goal, ComputerGoal::HuntHead);
 
     // ...and the memory makes it impatient once nobody has lost anything
     // for a while, and patient again after a loss.
@@ -183,16 +186,20 @@ TEST(Brain, LosesPatienceInAStalemate) {
     const float step = 1.0f / 60.0f;
     int passes = 0;
     while (memory.clock <= memory.patience + 0.1f || passes == 0) {
-        DecideComputer(sight, memory, step);
+        DecideComputer(sight, memory, step, Hard());
         ++passes;
         ASSERT_LT(passes, 60 * 40);
     }
     EXPECT_GE(memory.patience, 9.0f);
     EXPECT_LE(memory.patience, 18.0f);
     EXPECT_GT(memory.clock - memory.lastLoss, memory.patience);
+    // The loss registers once its eyes have caught up with it, a reaction
+    // time later, and not before.
     sight.other.segments.pop_back();
-    DecideComputer(sight, memory, step);
-    EXPECT_FLOAT_EQ(memory.lastLoss, memory.clock);
+    const float lostAt = memory.clock + step;
+    while (memory.clock < lostAt + Hard().reaction + 0.05f) DecideComputer(sight, memory, step, Hard());
+    EXPECT_GE(memory.lastLoss, lostAt + Hard().reaction - step);
+    EXPECT_LE(memory.lastLoss, lostAt + Hard().reaction + step);
 }
 
 struct SkillCase {
@@ -208,9 +215,9 @@ TEST_P(Skills, Fire) {
     Sight sight = c.sight;
     ComputerMemory memory;
     memory.openingUntil = 0.0f;
-    EXPECT_EQ(DecideComputer(sight, memory, 1.0f / 60.0f).skill, c.fires);
+    EXPECT_EQ(DecideComputer(sight, memory, 1.0f / 60.0f, Hard()).skill, c.fires);
     sight.me.skillReady = false;
-    EXPECT_FALSE(DecideComputer(sight, memory, 1.0f / 60.0f).skill) << "never before the bar is full";
+    EXPECT_FALSE(DecideComputer(sight, memory, 1.0f / 60.0f, Hard()).skill) << "never before the bar is full";
 }
 
 Sight Ready(Sight sight) {
@@ -257,8 +264,8 @@ TEST(Brain, ItsOwnNumbersFollowItsSeed) {
     SeedComputerMemory(b, 5);
     const Sight sight = Battle(Vorm({500, 300}, kPi / 2, 12));
     for (int i = 0; i < 300; ++i) {
-        const ComputerChoice x = DecideComputer(sight, a, 1.0f / 60.0f);
-        const ComputerChoice y = DecideComputer(sight, b, 1.0f / 60.0f);
+        const ComputerChoice x = DecideComputer(sight, a, 1.0f / 60.0f, Hard());
+        const ComputerChoice y = DecideComputer(sight, b, 1.0f / 60.0f, Hard());
         ASSERT_EQ(x.turnLeft, y.turnLeft);
         ASSERT_EQ(x.turnRight, y.turnRight);
     }

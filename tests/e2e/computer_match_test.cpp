@@ -5,13 +5,13 @@
 // end-of-round screens going on by themselves. Screenshots go to
 // bin/screenshots/e2e/.
 
-#include <GL/glew.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "autopilot.h"
+#include "control/computerplayer.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "screenplay.h"
@@ -37,15 +37,8 @@ protected:
         ScreenPlay::Shot("e2e/" + name);
     }
     // While nobody looks, software OpenGL need not clear and show the whole
-    // window every frame: one pixel will do.
-    static void Undrawn(bool on) {
-        if (on) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, 1, 1);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-    }
+    // window every frame.
+    void Undrawn(bool on) { game.showUndrawn = !on; }
 
     // Main menu, Play, the toggles of the sides the computer plays, Confirm,
     // a click on the help screen: the countdown of the first round.
@@ -58,12 +51,17 @@ protected:
         if (computer2) Press("P2Control");
         ASSERT_EQ(IsComputer(0), computer1);
         ASSERT_EQ(IsComputer(1), computer2);
-        Press("Confirm");
-        ASSERT_TRUE(game.WaitState(Help, 1.0));
-        Settle();
-        game.Run(0.6);
-        game.Click(960, 540);
+        FightThroughHelp();
         ASSERT_TRUE(game.WaitState(Countdown, 1.0));
+    }
+
+    // The head of `player` in play, or null.
+    const VormHeadComponent* Head(int player) const {
+        const VormHeadComponent* found = nullptr;
+        game.game->entityManager->componentManager->ForEachComponent<VormHeadComponent>([&](VormHeadComponent* head) {
+            if (!found && head->player == player) found = head;
+        });
+        return found;
     }
 
     int Loser() const { return game.game->systemManager->GetSystem<VormSystem>("Vorm")->losingPlayer; }
@@ -111,6 +109,123 @@ TEST_F(ComputerMatch, ADemonstrationMatchRunsToItsEndWithNoInput) {
     EXPECT_GE(endRounds, 2) << "a match is at least three rounds";
     game.Run(0.3);
     Shot("demo_match_won");
+}
+
+// One side's keys as a recorded battle shows them, checked against what a
+// hand can do as they go.
+struct KeyWatch {
+    struct Key {
+        const char* name;
+        bool down = false;
+        double since = -1.0;  // negative: not seen to change in this round yet
+        int presses = 0;
+    };
+    Key left{"left"}, right{"right"};
+    double lastTurnPress = -1.0;
+    const Key* lastTurn = nullptr;
+    double lastSkill = -1.0;
+    int skills = 0;
+    int player = 0;
+
+    // A new round: its Vorms are new, and so is the hand that steers them.
+    // The hand may already hold a key when the battle starts (it steers
+    // through the countdown): a round's first pass only shows where it is.
+    void NewRound() {
+        left.since = right.since = lastTurnPress = lastSkill = -1.0;
+        lastTurn = nullptr;
+        fresh = true;
+    }
+    bool fresh = true;
+    void Watch(Key& key, bool down, double now) {
+        if (down == key.down) return;
+        if (key.since >= 0.0) {
+            if (down) {
+                EXPECT_GE(now - key.since, kHumanHand.minRelease - 1e-6)
+                    << "player " << player + 1 << "'s " << key.name << " key pressed again too soon at " << now;
+            } else {
+                EXPECT_GE(now - key.since, kHumanHand.minHold - 1e-6)
+                    << "player " << player + 1 << "'s " << key.name << " key let go too soon at " << now;
+            }
+        }
+        if (down) {
+            ++key.presses;
+            if (lastTurn && lastTurn != &key && lastTurnPress >= 0.0) {
+                EXPECT_GE(now - lastTurnPress, kHumanHand.minAlternate - 1e-6)
+                    << "player " << player + 1 << " alternated faster than fingers can at " << now;
+            }
+            lastTurn = &key;
+            lastTurnPress = now;
+        }
+        key.down = down;
+        key.since = now;
+    }
+    void See(const ControlInputs& in, double now) {
+        EXPECT_FALSE(in.turnLeft && in.turnRight) << "player " << player + 1 << " held both turn keys at " << now;
+        if (fresh) {
+            left.down = in.turnLeft;
+            right.down = in.turnRight;
+            fresh = false;
+            return;
+        }
+        Watch(left, in.turnLeft, now);
+        Watch(right, in.turnRight, now);
+        if (in.skill) {
+            // The skill key goes down in one pass only; it has to come up
+            // and go down again before the next press.
+            if (lastSkill >= 0.0) {
+                EXPECT_GE(now - lastSkill, kHumanHand.minHold + kHumanHand.minRelease - 1e-6)
+                    << "player " << player + 1 << "'s skill key tapped too fast at " << now;
+            }
+            lastSkill = now;
+            ++skills;
+        }
+    }
+};
+
+TEST_F(ComputerMatch, TheComputersKeysKeepToAHumanHand) {
+    // Player 1 at Hard (three presses of its toggle), player 2 at Easy (one):
+    // the quickest and the slowest eyes behind the same hands.
+    GoTo(MainMenu);
+    Press("PlayButton");
+    ASSERT_TRUE(game.WaitState(VormSelect, 1.0));
+    Settle();
+    for (int i = 0; i < 3; ++i) Press("P1Control");
+    Press("P2Control");
+    ASSERT_EQ(GetComputerLevel(0), ComputerLevel::Hard);
+    ASSERT_EQ(GetComputerLevel(1), ComputerLevel::Easy);
+    ASSERT_TRUE(IsComputer(0) && IsComputer(1));
+    requestedState = Countdown;
+    ASSERT_TRUE(game.WaitState(Battle, 10.0));
+    Undrawn(true);
+
+    // Every pass of two minutes of battle (one pass a frame on the test
+    // clock), over as many rounds as that takes.
+    KeyWatch watches[2];
+    watches[1].player = 1;
+    bool inBattle = true;
+    double battle = 0.0;
+    while (battle < 120.0 && currentState != WinScreen && game.Running() && !HasFailure()) {
+        game.Step(1);
+        if (currentState != Battle) {
+            if (inBattle)
+                for (KeyWatch& w : watches) w.NewRound();
+            inBattle = false;
+            continue;
+        }
+        inBattle = true;
+        battle += 1.0 / 60.0;
+        for (int p = 0; p < 2; ++p) {
+            const VormHeadComponent* head = Head(p);
+            if (head) watches[p].See(ReadControls(*head), game.Time());
+        }
+    }
+    // It did play: turns both ways and its skill.
+    for (const KeyWatch& w : watches) {
+        SCOPED_TRACE(w.player);
+        EXPECT_GT(w.left.presses, 10);
+        EXPECT_GT(w.right.presses, 10);
+        EXPECT_GT(w.skills, 0);
+    }
 }
 
 }  // namespace

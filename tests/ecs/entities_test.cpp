@@ -305,8 +305,10 @@ TEST(PowerUp, SetPowerUpKindTable) {
         float timeLeft;
         float amount;
     };
-    const Row rows[] = {{0, 6.0f, 1.2f}, {1, 5.0f, 5.0f}, {2, 0.0f, 5.0f}, {3, 5.0f, 2.0f},
-                        {4, 0.0f, 0.0f}, {5, 0.0f, 5.0f}, {6, 0.0f, 0.0f}};
+    // Speed, Star, Health; the bytes between the kinds and None (6) are no
+    // kind and, like None, have no effect.
+    const Row rows[] = {{0, 6.0f, 1.2f}, {1, 5.0f, 5.0f}, {2, 0.0f, 5.0f}, {3, 0.0f, 0.0f},
+                        {4, 0.0f, 0.0f}, {5, 0.0f, 0.0f}, {6, 0.0f, 0.0f}};
     for (const Row& row : rows) {
         PowerUpComponent power;
         power.timeLeft = 99.0f;

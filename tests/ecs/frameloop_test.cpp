@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -14,11 +15,14 @@
 #include "ecs/ecsystem.h"
 #include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
+#include "ecs/gamenames.h"
 #include "ecs/gamestatemanager.h"
+#include "ecs/screens.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "ecstesthelpers.h"
 #include "mk.h"
+#include "recordingbackend.h"
 #include "systems/animationsystem.h"
 #include "testwindow.h"
 
@@ -231,18 +235,21 @@ TEST_F(FrameLoop, StartUpRegistersSwitchesOffHidesAndSubscribesInItsOrder) {
                               "Buildings",   "Tint",          "Input",        "Main Menu",
                               "Vorm Select", "HUD",           "HelpMenu",     "Power Up",
                               "Tutorial",    "Options",       "PauseMenu",    "EndRound",
-                              "WinScreen",   "CreditsScreen", "SplashScreen", "ConfirmationScreen"}));
+                              "WinScreen",   "CreditsScreen", "SplashScreen", "ConfirmationScreen",
+                              "Network Menu"}));
     EXPECT_EQ(off, (Strings{"Projectile", "Particles", "Vorm", "Physics", "Background", "Buildings", "HUD", "HelpMenu",
-                            "Power Up", "PauseMenu", "EndRound", "WinScreen", "CreditsScreen", "ConfirmationScreen"}));
+                            "Power Up", "PauseMenu", "EndRound", "WinScreen", "CreditsScreen", "ConfirmationScreen",
+                            "Network Menu"}));
 
     Strings shown, hidden;
     for (BaseEntity* canvas = game->entityManager->Head(EntityKind::Canvas); canvas; canvas = canvas->next)
         (canvas->active ? shown : hidden).push_back(canvas->name);
-    // Start-up hides nine screens; the help, credits and confirmation screens
-    // hide themselves. Only the splash is up.
-    EXPECT_EQ(hidden, (Strings{"Main Menu UI", "Vorm Select UI", "Heads Up Display", "HelpMenuEntity", "Tutorial UI",
-                               "OptionsMenuEntity", "PauseMenuEntity", "EndRoundEntity", "WinScreenEntity",
-                               "CreditsMenuEntity", "ConfirmationScreen", "CountDownEntity"}));
+    // Start-up hides the screens that wait for their state; the help, credits
+    // and confirmation screens hide themselves. Only the splash is up.
+    EXPECT_EQ(hidden,
+              (Strings{"Main Menu UI", "Vorm Select UI", "Heads Up Display", "HelpMenuEntity", "Tutorial UI",
+                       "OptionsMenuEntity", "PauseMenuEntity", "EndRoundEntity", "WinScreenEntity", "CreditsMenuEntity",
+                       "ConfirmationScreen", "Network UI", "Host UI", "Join UI", "CountDownEntity"}));
     EXPECT_EQ(shown, (Strings{"SplashScreenGUI"}));
 
     auto listeners = [this](std::type_index channel) {
@@ -255,6 +262,75 @@ TEST_F(FrameLoop, StartUpRegistersSwitchesOffHidesAndSubscribesInItsOrder) {
               (Strings{"Projectile", "Particles", "Vorm", "Follow", "Physics", "Canvas UI", "Animations", "Camera",
                        "Audio", "Buildings", "Tint", "Power Up"}));
     EXPECT_EQ(listeners(typeid(Events::EV_MOUSE_ONCLICK)), (Strings{"HelpMenu", "CreditsScreen", "SplashScreen"}));
+}
+
+// Every name a screen's record gives is one start-up made: a misspelt or
+// forgotten name would make the state machine skip it without a word.
+TEST_F(FrameLoop, EveryNameInTheScreensRecordsIsMadeByStartUp) {
+    delete game;
+    game = TRACKED_NEW(ECSystem, LogPath().c_str());
+    game->Initialize();
+    EntityManager& entities = *game->entityManager;
+    auto system = [this](const char* name) { return game->systemManager->GetSystem(name) != nullptr; };
+    // Hidden when the win screen is left, though no screen builds it.
+    auto canvas = [&entities](const char* name) {
+        return std::string(name) == CanvasName::Background || entities.FindEntity(EntityKind::Canvas, name);
+    };
+    auto button = [&entities](const char* name) { return entities.FindEntity(EntityKind::CanvasButton, name); };
+
+    for (const Screen& screen : Screens()) {
+        SCOPED_TRACE(screen.scriptName);
+        for (const StateSwitch* row : {&screen.leave, &screen.enter}) {
+            for (const auto* names : {&screen.systems, &row->systemsOff, &row->systemsOn})
+                for (const char* name : *names) EXPECT_TRUE(system(name)) << "no system " << name;
+            for (const auto* names : {&screen.canvases, &row->canvasesHidden, &row->canvasesShown})
+                for (const char* name : *names) EXPECT_TRUE(canvas(name)) << "no canvas " << name;
+            if (row->hideCanvasesFrom) {
+                EXPECT_TRUE(canvas(row->hideCanvasesFrom)) << row->hideCanvasesFrom;
+            }
+            for (const auto* names : {&row->buttonsHidden, &row->buttonsShown})
+                for (const char* name : *names) EXPECT_TRUE(button(name)) << "no button " << name;
+        }
+        // Several screens have a button of that name: it must be on one of this one's canvases.
+        for (const char* back : screen.backButtons) {
+            const bool onIt = std::any_of(screen.canvases.begin(), screen.canvases.end(), [&](const char* name) {
+                BaseEntity* owner = entities.FindEntity(EntityKind::Canvas, name);
+                auto* elements = owner ? owner->GetComponent<CanvasComponent>() : nullptr;
+                return elements &&
+                       std::any_of(elements->elements.begin(), elements->elements.end(), [&](BaseEntity* element) {
+                           return element->kind == EntityKind::CanvasButton && std::string(element->name) == back;
+                       });
+            });
+            EXPECT_TRUE(onIt) << back << " is not on a canvas of " << screen.scriptName;
+        }
+    }
+}
+
+// The menu music starts while the pictures load: every system is made (the
+// audio system starts the music as it is made) before the first is
+// registered, and registering the graphics system loads the catalogue.
+TEST_F(FrameLoop, TheMenuMusicStartsBeforeAnySystemIsRegistered) {
+    struct Backend : RecordingBackend {
+        const SystemManager* systems = nullptr;
+        long registeredWhenTheMusicStarted = -1;
+        bool PlaySound(SndSystem* system, SndSound* sound, bool paused, SndChannel* handle) override {
+            const std::string music = "MainMenu-Loop.mp3";
+            const std::string& path = static_cast<Sound*>(sound)->path;
+            if (!paused && registeredWhenTheMusicStarted < 0 && path.size() >= music.size() &&
+                path.compare(path.size() - music.size(), music.size(), music) == 0)
+                registeredWhenTheMusicStarted = static_cast<long>(systems->systems.size());
+            return RecordingBackend::PlaySound(system, sound, paused, handle);
+        }
+    } backend;
+    SndBackend* before = SndUseBackend(&backend);
+    delete game;
+    game = TRACKED_NEW(ECSystem, LogPath().c_str());
+    backend.systems = game->systemManager;
+    game->Initialize();
+    delete game;  // the audio system goes while its back end is still here
+    game = nullptr;
+    SndUseBackend(before);
+    EXPECT_EQ(backend.registeredWhenTheMusicStarted, 0);
 }
 
 TEST_F(FrameLoop, AnUnopenableLogDoesNotStopTheGame) {

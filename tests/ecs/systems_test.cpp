@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
 
 #include "ecs/entitymanager.h"
 #include "ecs/logger.h"
@@ -15,6 +17,30 @@
 namespace {
 
 using Journal = std::vector<std::string>;
+
+struct Pong {
+    int value;
+};
+
+// Listens to two event types, as the game's systems do, and subscribes in
+// Initialize without ever unsubscribing.
+class ListeningSystem : public BaseSystem, public EventListener<Ping>, public EventListener<Pong> {
+public:
+    ListeningSystem(Journal* journalOut, const char* label) : journal(journalOut), tag(label) {}
+    void Initialize() override {
+        eventManager->Subscribe<Ping>(this, this);
+        eventManager->Subscribe<Pong>(this, this);
+    }
+    void OnEvent(const Ping& event) override {
+        journal->push_back(tag + ":ping" + std::to_string(event.value));
+        if (onPing) onPing();
+    }
+    void OnEvent(const Pong& event) override { journal->push_back(tag + ":pong" + std::to_string(event.value)); }
+
+    Journal* journal;
+    std::string tag;
+    std::function<void()> onPing;
+};
 
 class Systems : public ::testing::Test {
 protected:
@@ -122,6 +148,35 @@ TEST_F(Systems, ManagerDestroysSystemsLastRegisteredFirst) {
     journal.clear();
     manager.reset();
     EXPECT_EQ(journal, (Journal{"c:destroyed", "b:destroyed", "a:destroyed"}));
+}
+
+// The system manager takes a system's listeners along when it removes or
+// destroys it, also in the middle of a delivery.
+TEST_F(Systems, RemovingOrDestroyingASystemTakesItsListenersAlong) {
+    auto add = [this](const char* tag, const char* name) {
+        auto* system = TRACKED_NEW(ListeningSystem, &journal, tag);
+        manager->AddSystem(system);
+        system->name = name;
+        return system;
+    };
+    ListeningSystem* a = add("a", "A");
+    add("b", "B");
+    ListeningSystem* c = add("c", "C");
+
+    manager->RemoveSystem(a);
+    events.Emit(Ping{1});
+    events.Emit(Pong{2});
+    EXPECT_EQ(journal, (Journal{"b:ping1", "c:ping1", "b:pong2", "c:pong2"}));
+
+    // B removes C while the ping is delivered: C, later in the order, is not called.
+    journal.clear();
+    static_cast<ListeningSystem*>(manager->systems[0])->onPing = [this, c] { manager->RemoveSystem(c); };
+    events.Emit(Ping{3});
+    events.Emit(Pong{4});
+    EXPECT_EQ(journal, (Journal{"b:ping3", "b:pong4"}));
+
+    manager.reset();
+    for (const auto& channel : events.channels) EXPECT_TRUE(channel.second.listeners.empty());
 }
 
 }  // namespace

@@ -237,14 +237,13 @@ TEST_F(PadPlay, TheFocusMovesInReadingOrderAndRepeatsWhenHeld) {
     };
     const Move moves[] = {
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "PlayButton"},  // shown first, not moved
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "OptionsButton"},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "CreditsButton"},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "QuitButton"},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "QuitButton"},  // the last one stays
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, "CreditsButton"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "OptionsButton"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "CreditsButton"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "QuitButton"},    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "NetworkButton"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "NetworkButton"},  // the last one stays
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "QuitButton"},      {SDL_CONTROLLER_BUTTON_DPAD_UP, "CreditsButton"},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "OptionsButton"},
     };
-    const char* const buttons[] = {"PlayButton", "OptionsButton", "CreditsButton", "QuitButton"};
+    const char* const buttons[] = {"PlayButton", "OptionsButton", "CreditsButton", "QuitButton", "NetworkButton"};
     for (const Move& m : moves) {
         SCOPED_TRACE(m.focused);
         Tap(0, m.button);
@@ -295,11 +294,26 @@ TEST_F(PadPlay, OnTheVormSelectScreenEachPadStepsItsOwnSide) {
     EXPECT_EQ(Focused(), "P2Control");
     Tap(0, SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_EQ(Focused(), "P1Control");
-    Tap(0, SDL_CONTROLLER_BUTTON_A);
-    EXPECT_TRUE(IsComputer(0));
-    EXPECT_FALSE(IsComputer(1));
-    Tap(1, SDL_CONTROLLER_BUTTON_A);
-    EXPECT_FALSE(IsComputer(0));
+    // A on the toggle moves the side on, from either pad: the computer at
+    // each level from Easy up, then Player again.
+    const struct {
+        int slot;
+        bool computer;
+        ComputerLevel level;
+    } presses[] = {
+        {0, true, ComputerLevel::Easy},
+        {1, true, ComputerLevel::Normal},
+        {0, true, ComputerLevel::Hard},
+        {1, false, ComputerLevel::Hard},
+    };
+    for (const auto& p : presses) {
+        Tap(p.slot, SDL_CONTROLLER_BUTTON_A);
+        EXPECT_EQ(IsComputer(0), p.computer);
+        if (p.computer) {
+            EXPECT_EQ(GetComputerLevel(0), p.level);
+        }
+        EXPECT_FALSE(IsComputer(1));
+    }
     EXPECT_EQ(currentState, VormSelect);
 }
 

@@ -208,7 +208,7 @@ TEST_F(Graphics, GlowFollowsTheHeadsSpeedAndPulses) {
     head->GetComponent<PhysicsComponent>()->speed = 400.0f;
     auto* vorm = head->GetComponent<VormHeadComponent>();
     for (int i = 0; i < 2; ++i) vorm->body.push_back(world.New(EntityKind::VormBody, "Body"));
-    vorm->body.push_back(world.New(EntityKind::VormTail, "Tail"));
+    vorm->body.push_back(world.New(EntityKind::VormBody, "Tail"));  // as the Vorm system makes it
 
     BaseEntity* pickup = world.New(EntityKind::PowerUpHolder, "PowerUpHolder");
     auto* pulse = pickup->GetComponent<BloomComponent>();
@@ -355,16 +355,15 @@ TEST_F(Catalogue, TextOriginCountsFromTheBottomLeftCorner) {
     }
 }
 
-// The C++ side's table of the sizes the art draws each picture at matches
-// the rendered pictures, so the two cannot drift apart.
+// The sizes the catalogue gives match the rendered pictures, so the two
+// cannot drift apart.
 TEST(PictureSizes, MatchTheRenderedPictures) {
-    for (int i = 0; i < kTextureCatalogueSize; ++i) {
-        SCOPED_TRACE(kTextureCatalogue[i].file);
-        EXPECT_STREQ(kPictureSizes[i].key, kTextureCatalogue[i].key);
+    for (const TextureCatalogueEntry& entry : kTextureCatalogue) {
+        SCOPED_TRACE(entry.file);
         MKPngImage image;
-        EXPECT_TRUE(MKPngDecodeFile((std::string("../Resources/") + kTextureCatalogue[i].file).c_str(), 0, &image));
-        EXPECT_EQ(image.width, kPictureSizes[i].width);
-        EXPECT_EQ(image.height, kPictureSizes[i].height);
+        EXPECT_TRUE(MKPngDecodeFile((std::string("../Resources/") + entry.file).c_str(), 0, &image));
+        EXPECT_EQ(image.width, entry.width);
+        EXPECT_EQ(image.height, entry.height);
     }
     int width = 0;
     EXPECT_FALSE(IntendedPictureSize("NoSuchKey", &width, nullptr));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ecs/gamerules.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/gamestate.h"
@@ -103,16 +104,17 @@ TEST_F(BattleScreens, TheStripShowsLivesLeftAndBarsByGrowthAndSkillCharge) {
             EXPECT_EQ(Alpha(p1Icons[i]), i >= 3 - c.lives1 ? 1.0f : 0.0f) << p1Icons[i];
             EXPECT_EQ(Alpha(p2Icons[i]), i >= 3 - c.lives2 ? 1.0f : 0.0f) << p2Icons[i];
         }
-        // A full bar is 960 wide. The step itself may move the values a
+        // A full bar is half the window wide. The step itself may move the values a
         // little (skill timers climb, knocked-down buildings feed growth), so
         // the bars are compared with the heads as the step left them.
-        const auto ratio = [](float part, float whole) { return part / whole * 960.0f; };
+        const float full = GameRules::kWindowWidth / 2.0f;
+        const auto ratio = [full](float part, float whole) { return part / whole * full; };
         EXPECT_NEAR(Width("RBar"), ratio(p1->growth, p1->growthThreshold), 0.01f);
         EXPECT_NEAR(Width("LBar"), ratio(p2->growth, p2->growthThreshold), 0.01f);
         EXPECT_NEAR(Width("sRBar"), ratio(p1->skillTimer, p1->skillCooldown), 0.01f);
         EXPECT_NEAR(Width("sLBar"), ratio(p2->skillTimer, p2->skillCooldown), 0.01f);
-        EXPECT_NEAR(Width("RBar"), c.growth1 * 960.0f, 200.0f);
-        EXPECT_NEAR(Width("sLBar"), c.charge2 * 960.0f, 8.0f);
+        EXPECT_NEAR(Width("RBar"), c.growth1 * full, 200.0f);
+        EXPECT_NEAR(Width("sLBar"), c.charge2 * full, 8.0f);
     }
     Shot("battle_strip");
 }
@@ -320,38 +322,53 @@ TEST_F(BattleScreens, TogglesChooseWhoDrivesEachSideForTheRun) {
     EXPECT_STREQ(Label("P1Control"), "Player");
     EXPECT_STREQ(Label("P2Control"), "Player");
 
+    // Each press moves a side on: Player, the computer at Easy, Normal and
+    // Hard, then Player again; the other side stays as it is.
     struct Toggle {
         const char* button;
-        bool computer1, computer2;  // after the press
+        const char* label1;
+        const char* label2;  // after the press
     };
     const Toggle toggles[] = {
-        {"P2Control", false, true}, {"P2Control", false, false},
-        {"P1Control", true, false}, {"P2Control", true, true},  // a demonstration match
-        {"P1Control", false, true},
+        {"P2Control", "Player", "Computer: Easy"},
+        {"P2Control", "Player", "Computer: Normal"},
+        {"P1Control", "Computer: Easy", "Computer: Normal"},  // a demonstration match
+        {"P2Control", "Computer: Easy", "Computer: Hard"},
+        {"P2Control", "Computer: Easy", "Player"},
+        {"P1Control", "Computer: Normal", "Player"},
+        {"P1Control", "Computer: Hard", "Player"},
+        {"P1Control", "Player", "Player"},
+        {"P2Control", "Player", "Computer: Easy"},
     };
     for (const Toggle& t : toggles) {
-        SCOPED_TRACE(t.button);
+        SCOPED_TRACE(std::string(t.button) + " -> " + t.label1 + " / " + t.label2);
         Press(t.button);  // held three frames: one change
-        EXPECT_EQ(IsComputer(0), t.computer1);
-        EXPECT_EQ(IsComputer(1), t.computer2);
-        EXPECT_STREQ(Label("P1Control"), t.computer1 ? "Computer" : "Player");
-        EXPECT_STREQ(Label("P2Control"), t.computer2 ? "Computer" : "Player");
+        EXPECT_STREQ(Label("P1Control"), t.label1);
+        EXPECT_STREQ(Label("P2Control"), t.label2);
+        // What the label says is what plays the side.
+        for (int p = 0; p < 2; ++p) {
+            const std::string label = p == 0 ? t.label1 : t.label2;
+            EXPECT_EQ(IsComputer(p), label != "Player");
+            if (IsComputer(p)) {
+                EXPECT_EQ(label, std::string("Computer: ") + ComputerLevelName(GetComputerLevel(p)));
+            }
+        }
     }
-    // The new label is centred on its button as the canvas centres texts.
-    const auto* element = game.Component<CanvasElementComponent>(EntityKind::CanvasButton, "P2Control");
-    const auto* label = game.Component<TextRendererComponent>(EntityKind::CanvasButton, "P2Control");
-    EXPECT_STREQ(element->text, "Computer");
-    EXPECT_FLOAT_EQ(label->textPosition.x, element->screenX - 9 * 7.5f);
+    // A new label stays centred on its button: a longer one reaches further
+    // left of the button's middle ("Player" on P1, "Computer: Easy" on P2).
+    const auto startsLeftBy = [&](const char* button) {
+        const auto* element = game.Component<CanvasElementComponent>(EntityKind::CanvasButton, button);
+        const auto* label = game.Component<TextRendererComponent>(EntityKind::CanvasButton, button);
+        return element->screenX - label->textPosition.x;
+    };
+    EXPECT_GT(startsLeftBy("P1Control"), 0.0f);
+    EXPECT_GT(startsLeftBy("P2Control"), 1.8f * startsLeftBy("P1Control"));
     Shot("vorm_select_controllers");
 
     // A new Vorm type (both Vorms rebuilt) keeps the choice; so does a match.
     Press("P2Up");
     EXPECT_TRUE(IsComputer(1));
-    Press("Confirm");
-    ASSERT_TRUE(game.WaitState(Help, 1.0));
-    Settle();
-    game.Run(0.6);
-    game.Click(960, 540);
+    FightThroughHelp();
     ASSERT_TRUE(game.WaitState(Battle, 5.0));
     EXPECT_TRUE(IsComputer(1));
     EXPECT_FALSE(IsComputer(0));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/gamestate.h"
 #include "platform.h"
@@ -147,6 +148,26 @@ TEST_F(KeyboardMenus, OnTheVormSelectScreenEachPlayerStepsTheirOwnType) {
     EXPECT_EQ(currentState, Help) << "the Enter that confirmed also left the help screen";
     game.Tap(PLAT_VK_RETURN);
     EXPECT_TRUE(game.WaitState(Countdown, 0.2)) << GameStateName(currentState);
+}
+
+// Enter on a side's toggle moves it on, Player -> Computer: Easy -> Normal ->
+// Hard -> Player, and the button says so; the other side stays a player.
+TEST_F(KeyboardMenus, EnterStepsAToggleThroughTheComputersLevels) {
+    GoTo(VormSelect);
+    game.Tap(PLAT_VK_DOWN);
+    game.Tap(PLAT_VK_UP);
+    ASSERT_EQ(Focused(), "P2Control");
+    const auto label = [&](const char* button) {
+        return std::string(game.Component<CanvasElementComponent>(EntityKind::CanvasButton, button)->text);
+    };
+    for (const char* expected : {"Computer: Easy", "Computer: Normal", "Computer: Hard", "Player"}) {
+        game.Tap(PLAT_VK_RETURN);
+        EXPECT_EQ(label("P2Control"), expected);
+        EXPECT_EQ(ControllerLabel(1), expected);
+        EXPECT_EQ(label("P1Control"), "Player");
+        EXPECT_FALSE(IsComputer(0));
+    }
+    EXPECT_EQ(currentState, VormSelect);
 }
 
 // Keys held or let go on a menu never act in the battle it leads to: Enter

@@ -111,12 +111,12 @@ TEST_F(MenuPlay, HelpTakesItsOwnClickAfterHalfASecondOnTheFirstVisit) {
     ASSERT_EQ(currentState, Help);
     EXPECT_TRUE(Shown("HelpMenuEntity"));
     EXPECT_EQ(help->returnState, Countdown);
-    game.Click(960, 540);
+    ClickMiddle();
     EXPECT_EQ(currentState, Help);
     EXPECT_EQ(requestedState, Help);
     Shot("help");
     game.Run(0.5);
-    game.Click(960, 540);
+    ClickMiddle();
     ASSERT_TRUE(game.WaitState(Countdown, 0.1));
     EXPECT_FALSE(Shown("HelpMenuEntity"));
 
@@ -134,7 +134,6 @@ TEST_F(MenuPlay, HelpTakesItsOwnClickAfterHalfASecondOnTheFirstVisit) {
 class PauseListener : public BaseSystem, public EventListener<Events::EV_PAUSED_GAME> {
 public:
     void Initialize() override { eventManager->Subscribe<Events::EV_PAUSED_GAME>(this, this); }
-    ~PauseListener() override { eventManager->Unsubscribe<Events::EV_PAUSED_GAME>(this); }
     void OnEvent(const Events::EV_PAUSED_GAME& event) override { heard.push_back(event.paused); }
     std::vector<bool> heard;
 };

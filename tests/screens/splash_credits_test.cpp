@@ -83,12 +83,12 @@ TEST_F(SplashScreen, SkipsToTheMenuOnlyOnceTheSecondLogoIsUp) {
         if (skip.key)
             game.Press(skip.key);
         else
-            game.Click(960, 540);
+            ClickMiddle();
         game.Run(1.4);
         EXPECT_EQ(requestedState, Splash) << "the first logo cannot be skipped";
         if (!skip.key) {
             game.Run(0.6);
-            game.Click(960, 540);
+            ClickMiddle();
         }
         const double asked = RunUntilMenuRequested(game, 3.9);
         ASSERT_GT(asked, 0.0) << "no skip during the second logo";
@@ -116,7 +116,7 @@ TEST_F(CreditsScreen, IgnoreClicksUntilTheFirstPageTurnAndResumeWhereLeft) {
     EXPECT_EQ(credits->returnState, MainMenu);
     EXPECT_STREQ(NameShown(game), CreditsScreenSystem::kPages[0].name);
 
-    game.Click(960, 540);
+    ClickMiddle();
     game.Step(2);
     EXPECT_EQ(requestedState, Credits) << "a click before the first page turn is ignored";
 
@@ -127,7 +127,7 @@ TEST_F(CreditsScreen, IgnoreClicksUntilTheFirstPageTurnAndResumeWhereLeft) {
     EXPECT_EQ(portrait->texture, System<GraphicsSystem>("Graphics")->GetTexture("HalvardSquareLogo"));
     Shot("credits_page_5");
 
-    game.Click(960, 540);
+    ClickMiddle();
     ASSERT_TRUE(game.WaitState(MainMenu, 1.0));
     EXPECT_FALSE(Shown("CreditsMenuEntity"));
     Settle();
@@ -138,7 +138,7 @@ TEST_F(CreditsScreen, IgnoreClicksUntilTheFirstPageTurnAndResumeWhereLeft) {
     Settle();
     EXPECT_EQ(credits->creditsPage, 5);
     EXPECT_STREQ(NameShown(game), CreditsScreenSystem::kPages[5].name);
-    game.Click(960, 540);
+    ClickMiddle();
     game.Step(2);
     EXPECT_EQ(currentState, Credits);
     EXPECT_EQ(requestedState, Credits);

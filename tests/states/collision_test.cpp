@@ -132,7 +132,6 @@ TEST_F(Collisions, AListenerThatDisablesAnObjectKeepsItOutOfLaterPairs) {
     class Disabler : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
     public:
         void Initialize() override { eventManager->Subscribe<Events::EV_PLAYER_COLLISION>(this, this); }
-        ~Disabler() override { eventManager->Unsubscribe<Events::EV_PLAYER_COLLISION>(this); }
         void OnEvent(const Events::EV_PLAYER_COLLISION& e) override {
             if (std::string(e.first->owner->name) == "P2Head") e.first->enabled = false;
         }

@@ -3,8 +3,9 @@
 //   auto* rec = world.Add(TRACKED_NEW(EventRecorder<EV_A, EV_B>), "Recorder");
 //   rec->Seen<EV_A>()  every EV_A heard;   rec->Count<EV_B>()  how many EV_B;
 //   rec->seen          the events, for a recorder of one type.
-// It subscribes on Initialize (as the game's systems do) and unsubscribes when
-// it goes, and like any system hears nothing while switched off.
+// It subscribes on Initialize (as the game's systems do), its system manager
+// removes its listeners when it goes, and like any system it hears nothing
+// while switched off.
 
 #include <cstddef>
 #include <tuple>
@@ -24,9 +25,6 @@ template <typename... Ts>
 class EventRecorder : public BaseSystem, public RecordedEvents<Ts>... {
 public:
     void Initialize() override { (eventManager->template Subscribe<Ts>(Listener<Ts>(), this), ...); }
-    ~EventRecorder() override {
-        if (eventManager) (eventManager->template Unsubscribe<Ts>(Listener<Ts>()), ...);
-    }
 
     template <typename T>
     const std::vector<T>& Seen() const {

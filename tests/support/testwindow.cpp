@@ -1,3 +1,4 @@
+#include "ecs/gamerules.h"
 #include "testwindow.h"
 
 #include <vector>
@@ -34,7 +35,8 @@ bool OpenTestWindow() {
     gTried = true;
     PlatUseTestClock(true);
     PlatSetFullScreenAllowed(false);
-    gOpen = MKSysInit(nullptr, 1, 1920, 1080, 0, 60, false, nullptr) == 1;
+    gOpen = MKSysInit(nullptr, 1, GameRules::kWindowWidth, GameRules::kWindowHeight, 0, GameRules::kFramesPerSecond,
+                      false, nullptr) == 1;
     return gOpen;
 }
 

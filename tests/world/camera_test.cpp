@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "ecs/gamerules.h"
 #include "mk.h"
 #include "platform.h"
 #include "systems/camerasystem.h"
@@ -42,10 +43,14 @@ TEST_F(Camera, WorldShiftMovesEveryTransformByAScreenInTheSameStepWithoutAJump) 
     struct Case {
         MKVec2 translation, targetCentre, shift;
     };
+    // A tile away from the origin (less one unit) and heading further out.
+    const float w = GameRules::kTileWidth, h = GameRules::kTileHeight;
     const Case cases[] = {
-        {{1919.0f, 0.0f}, {2500.0f, 0.0f}, {1920.0f, 0.0f}},    {{-1919.0f, 0.0f}, {-2500.0f, 0.0f}, {-1920.0f, 0.0f}},
-        {{0.0f, 1079.0f}, {0.0f, 1500.0f}, {0.0f, 1080.0f}},    {{0.0f, -1079.0f}, {0.0f, -1500.0f}, {0.0f, -1080.0f}},
-        {{1900.0f, 1000.0f}, {1900.0f, 1000.0f}, {0.0f, 0.0f}},  // inside: no shift
+        {{w - 1.0f, 0.0f}, {1.3f * w, 0.0f}, {w, 0.0f}},
+        {{-(w - 1.0f), 0.0f}, {-1.3f * w, 0.0f}, {-w, 0.0f}},
+        {{0.0f, h - 1.0f}, {0.0f, 1.4f * h}, {0.0f, h}},
+        {{0.0f, -(h - 1.0f)}, {0.0f, -1.4f * h}, {0.0f, -h}},
+        {{w - 20.0f, h - 80.0f}, {w - 20.0f, h - 80.0f}, {0.0f, 0.0f}},  // inside: no shift
     };
     BaseEntity* head = Make(EntityKind::VormHead, -1800.0f, 300.0f);
     BaseEntity* tile = Make(EntityKind::Background, 0.0f, 0.0f);
@@ -69,8 +74,8 @@ TEST_F(Camera, WorldShiftMovesEveryTransformByAScreenInTheSameStepWithoutAJump) 
             EXPECT_NEAR(Tf(moved[i]).position.x + camera->translation.x, before[i].x + panned.x, 1e-2f);
             EXPECT_NEAR(Tf(moved[i]).position.y + camera->translation.y, before[i].y + panned.y, 1e-2f);
         }
-        EXPECT_LE(std::fabs(camera->translation.x), 1920.0f);
-        EXPECT_LE(std::fabs(camera->translation.y), 1080.0f);
+        EXPECT_LE(std::fabs(camera->translation.x), w);
+        EXPECT_LE(std::fabs(camera->translation.y), h);
     }
 }
 
@@ -174,7 +179,7 @@ TEST_F(Camera, AutoZoomStepsByHowCloseAHeadIsToAnEdge) {
         float zoom;
         float velocity;  // after one step, damped by 0.9
     };
-    const float w = 1920.0f, h = 1080.0f;
+    const float w = GameRules::kWindowWidth, h = GameRules::kWindowHeight;
     const Case cases[] = {
         {"side edge within 2.5%", {w / 2 - 0.01f * w, 0.0f}, 1.0f, -0.03f * 0.9f},
         {"side edge within 5%", {-(w / 2 - 0.04f * w), 0.0f}, 1.0f, -0.015f * 0.9f},

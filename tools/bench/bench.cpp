@@ -15,9 +15,12 @@
 // the plainest OpenGL path that draws the same quads (one
 // vertex buffer, one draw call per run of quads sharing texture, filter and
 // blend mode, no per-quad state, the simplest shader that gives the run's pixels)
-// in the same window: the scene's floor. Scene frames and floor frames
-// alternate, and the scenes are repeated in rounds, so that a busy machine
-// disturbs them alike.
+// in the same window: the scene's floor. Its wall time is what the whole
+// machine needs for those quads; its game-thread CPU time is the least a
+// frame of them costs the calling thread with this driver (state checks,
+// vertex work and binning run there; only the rasterising runs on the
+// driver's own threads). Scene frames and floor frames alternate, and the
+// scenes are repeated in rounds, so that a busy machine disturbs them alike.
 //
 // Each scene is measured at every render scale step of the kit, in blocks of
 // ten frames taking the steps in turn; the floor is replayed at the same
@@ -330,7 +333,7 @@ void FreeProgram(GLuint program) {
 // ---- the scenes --------------------------------------------------------------------
 
 struct Samples {
-    std::vector<double> wall, cpu, floorWall, floorFinishWall, draws, quads, runs;
+    std::vector<double> wall, cpu, floorWall, floorFinishWall, floorCpu, draws, quads, runs;
     std::vector<double> outside, covered, opaque, trimmed, aligned, glowSums, glowCopies, built;
     std::vector<double> startup, firstFrame;
     std::vector<double> finishWait, swap;                 // the present's parts, ms
@@ -567,9 +570,10 @@ void RunScene(Scene& scene, int frames, bool comparePictures, bool reference, bo
             }
             for (int k = 0; k < kReplays; ++k)
                 for (int finish = 0; finish < 2; ++finish) {
-                    const double w0 = WallMs();
+                    const double w0 = WallMs(), c0 = ThreadCpuMs();
                     replay.Play(programs, finish == 1, nullptr, target.fbo, target.width, target.height);
                     (finish ? samples.floorFinishWall : samples.floorWall).push_back(WallMs() - w0);
+                    if (!finish) samples.floorCpu.push_back(ThreadCpuMs() - c0);
                 }
             samples.quads.push_back(replay.quads);
             samples.runs.push_back(static_cast<double>(replay.Runs()));
@@ -625,10 +629,11 @@ void Report(const char* name, const Samples& s) {
     const double wall = Percentile(s.wall, 0.5), floor = Percentile(s.floorWall, 0.5);
     std::printf(
         "%-15s wall median %6.2f ms  p99 %6.2f ms | cpu median %6.2f ms  p99 %6.2f ms | floor median %6.2f ms  "
-        "p99 %6.2f ms (with glFinish %6.2f ms) | scene/floor %.2f | present: finish %.2f ms, swap %.2f ms\n",
+        "p99 %6.2f ms (with glFinish %6.2f ms), cpu median %5.2f ms | scene/floor %.2f | present: finish %.2f ms, "
+        "swap %.2f ms\n",
         name, wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5), Percentile(s.cpu, 0.99), floor,
-        Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), floor > 0 ? wall / floor : 0.0,
-        Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5));
+        Percentile(s.floorWall, 0.99), Percentile(s.floorFinishWall, 0.5), Percentile(s.floorCpu, 0.5),
+        floor > 0 ? wall / floor : 0.0, Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5));
     std::printf(
         "%-15s draw calls %.0f, quads in the floor %.0f in %.0f runs; sprites skipped outside %.0f, covered %.0f; "
         "opaque %.0f, trimmed %.0f, texel for pixel %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums "
@@ -662,13 +667,13 @@ void ReportSteps(const char* what, const std::map<int, Samples>& steps) {
         const double wall = Percentile(s.wall, 0.5), floor = Percentile(s.floorWall, 0.5);
         std::printf(
             "  %-13s scale %.2f: wall median %6.2f ms  p99 %6.2f ms | cpu median %5.2f ms, all threads %6.2f ms | "
-            "floor median %6.2f ms p99 %6.2f ms | scene/floor %.2f | present: finish %5.2f ms, swap %5.2f ms | glow "
-            "sums "
-            "made p99 %.0f in %.2f ms (median %.2f ms), borrowed median %.0f\n",
+            "floor median %6.2f ms p99 %6.2f ms, cpu median %5.2f ms | scene/floor %.2f | present: finish %5.2f ms, "
+            "swap %5.2f ms | glow sums made p99 %.0f in %.2f ms (median %.2f ms), borrowed median %.0f\n",
             what, MKRenderScaleControl::kScales[entry.first], wall, Percentile(s.wall, 0.99), Percentile(s.cpu, 0.5),
-            Percentile(s.processCpu, 0.5), floor, Percentile(s.floorWall, 0.99), floor > 0 ? wall / floor : 0.0,
-            Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5), Percentile(s.built, 0.99),
-            Percentile(s.glowBuildMs, 0.99), Percentile(s.glowBuildMs, 0.5), Percentile(s.borrowed, 0.5));
+            Percentile(s.processCpu, 0.5), floor, Percentile(s.floorWall, 0.99), Percentile(s.floorCpu, 0.5),
+            floor > 0 ? wall / floor : 0.0, Percentile(s.finishWait, 0.5), Percentile(s.swap, 0.5),
+            Percentile(s.built, 0.99), Percentile(s.glowBuildMs, 0.99), Percentile(s.glowBuildMs, 0.5),
+            Percentile(s.borrowed, 0.5));
     }
 }
 

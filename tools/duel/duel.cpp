@@ -1,19 +1,31 @@
 // vorms_duel: measures the computer opponent. Plays whole matches of the
-// real game on the test clock (nothing is drawn) and prints, per pairing,
-// win rates, match lengths in game seconds and rounds per match:
-//   random  the computer against a Vorm steered at random through its keys
-//           (the computer plays player 1 in even matches, player 2 in odd);
-//   self    the computer against itself;
-//   autopilot (on request) the computer against the scenario tests'
-//           autopilot playing the other side's keys, a scripted player that
-//           rams the body and then meets the bare head.
-// Each match seeds the game's generator and the computer's own one
-// differently. A match still running after --cap seconds of battle is
-// counted as unfinished. Run from the bin folder under Xvfb:
-//     vorms_duel [--matches N] [--from M] [--against random|self|both|autopilot|all] [--seed S]
-//                [--cap SECONDS] [--verbose] [--trace]
+// real game on the test clock (nothing is drawn) between the computer at a
+// level and a rival, and prints per pairing the wins, the unfinished
+// matches, match lengths in game seconds and rounds per match, then a table
+// of every pairing. Rivals (opponents.h):
+//   random     a Vorm steered at random through its keys;
+//   autopilot  the scenario tests' scripted player (rams the body, then meets
+//              the bare head), frame-exact on its keys;
+//   human      a steady human-like player with a person's reaction time and
+//              key timing;
+//   self       the computer at the same level;
+//   easy, normal, hard  the computer at that level.
+//   below      the computer one level below its rival (none for Easy): the
+//              ladder of levels, each against the one under it.
+// The computer plays player 1 in even matches and player 2 in odd ones, and
+// the Vorm types go round every pairing. Each match seeds the game's
+// generator and the computer's own one differently. A match still running
+// after --cap seconds of battle is counted as unfinished. Run from the bin
+// folder under Xvfb:
+//     vorms_duel [--matches N] [--from M] [--level LEVELS] [--against RIVALS] [--seed S]
+//                [--cap SECONDS] [--require PERCENT] [--verbose] [--trace]
+// LEVELS: easy, normal, hard or all, or several joined by commas (normal by
+// default). RIVALS: the rivals above joined by commas, "both" (random,self,
+// the default) or "all" (random,autopilot,human,self).
 // Exit status 0 when every match could be played (finished or not), 1 when
-// the game did not start or stopped, 2 for a bad command line.
+// the game did not start or stopped, 2 for a bad command line, 3 when
+// --require is given and in some pairing against another rival the computer
+// won less than PERCENT % of the matches or a match went unfinished.
 
 #include <algorithm>
 #include <chrono>
@@ -25,28 +37,31 @@
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
-
 #include "components/components.h"
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
 #include "ecs/systemmanager.h"
 #include "platform.h"
-#include "autopilot.h"
+#include "opponents.h"
 #include "scenario.h"
 #include "systems/vormsystem.h"
 
 namespace {
 
+enum class Rival { Random, Autopilot, Human, Self, Easy, Normal, Hard, Below };
+constexpr int kRivalCount = 8;
+const char* const kRivalNames[kRivalCount] = {"random", "autopilot", "human", "self",
+                                              "easy",   "normal",    "hard",  "below"};
+
 struct DuelOptions {
     int matches = 20;
     int first = 0;  // index of the first match (its seed and Vorm types), to look at one again
-    bool random = true;
-    bool self = true;
-    bool autopilot = false;
+    std::vector<ComputerLevel> levels{ComputerLevel::Normal};
+    std::vector<Rival> rivals{Rival::Random, Rival::Self};
     std::uint32_t seed = 1;
     double cap = 600.0;
+    double require = -1.0;  // percent of wins each pairing must reach (negative: none)
     bool verbose = false;
     bool trace = false;  // twice a second: segments, lives, blinking and where the heads are
 };
@@ -57,80 +72,6 @@ struct MatchResult {
     int rounds = 0;
     double battleSeconds = 0.0;
 };
-
-// The other side's hands on the keyboard during a battle.
-class Opponent {
-public:
-    virtual ~Opponent() = default;
-    virtual void Steer() = 0;  // before each battle frame
-    virtual void LetGo() = 0;  // out of the battle
-};
-
-const VormHeadComponent* HeadOf(Scenario& game, int player);
-
-// A Vorm steered at random: every quarter to whole second it picks left,
-// right or straight on, and now and then presses its skill.
-class RandomSteerer : public Opponent {
-public:
-    RandomSteerer(Scenario& scenario, int steered, std::uint32_t seed)
-        : player(steered), game(scenario), state(seed | 1u) {}
-    ~RandomSteerer() override { RandomSteerer::LetGo(); }
-
-    void Steer() override {
-        if (const VormHeadComponent* head = HeadOf(game, player)) Steer(*head);
-    }
-    void Steer(const VormHeadComponent& head) {
-        if (skillHeld) game.Release(skillHeld), skillHeld = 0;
-        if (game.Time() >= nextChange) {
-            LetGo();
-            const std::uint32_t pick = Next() % 3;
-            if (pick == 0) game.Press(held = head.keyLeft);
-            if (pick == 1) game.Press(held = head.keyRight);
-            if (Next() % 3 == 0) game.Press(skillHeld = head.keySkill);
-            nextChange = game.Time() + 0.25 + static_cast<double>(Next() % 750) / 1000.0;
-        }
-    }
-    void LetGo() override {
-        if (held) game.Release(held), held = 0;
-        if (skillHeld) game.Release(skillHeld), skillHeld = 0;
-        nextChange = 0.0;
-    }
-
-    const int player;
-
-private:
-    std::uint32_t Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    Scenario& game;
-    std::uint32_t state;
-    int held = 0;
-    int skillHeld = 0;
-    double nextChange = 0.0;
-};
-
-// The scenario autopilot playing one side's keys (the computer's keys, which
-// it also presses, are ignored).
-class AutopilotOpponent : public Opponent {
-public:
-    AutopilotOpponent(Scenario& game, int player) : pilot(game, player) {}
-    void Steer() override { pilot.Steer(); }
-    void LetGo() override { pilot.LetGo(); }
-
-private:
-    Autopilot pilot;
-};
-
-const VormHeadComponent* HeadOf(Scenario& game, int player) {
-    const VormHeadComponent* found = nullptr;
-    game.game->entityManager->componentManager->ForEachComponent<VormHeadComponent>([&](VormHeadComponent* head) {
-        if (!found && head->player == player) found = head;
-    });
-    return found;
-}
 
 // Clicks the end-of-round screen's Next Round button as a player would.
 void NextRound(Scenario& game) {
@@ -167,17 +108,20 @@ MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* stee
             if (steerer) steerer->Steer();
             const double before = game.Time();
             if (options.trace && static_cast<int>(result.battleSeconds * 60) % 30 == 0) {
-                const VormHeadComponent* a = HeadOf(game, 0);
-                const VormHeadComponent* b = HeadOf(game, 1);
+                const VormHeadComponent* a = DuelHead(game, 0);
+                const VormHeadComponent* b = DuelHead(game, 1);
                 if (a && b) {
                     auto pa = a->owner->GetComponent<TransformComponent>()->position;
                     auto pb = b->owner->GetComponent<TransformComponent>()->position;
                     std::printf(
-                        "  t=%.1f segments %zu %zu lives %d %d inv %.1f %.1f d=%.0f p1=(%.0f,%.0f) p2=(%.0f,%.0f)\n",
+                        "  t=%.1f segments %zu %zu lives %d %d inv %.1f %.1f speed %.0f %.0f d=%.0f p1=(%.0f,%.0f) "
+                        "p2=(%.0f,%.0f)\n",
                         result.battleSeconds, a->body.size() - 1, b->body.size() - 1, a->lives, b->lives,
                         a->owner->GetComponent<InvulnerableComponent>()->timeLeft,
-                        b->owner->GetComponent<InvulnerableComponent>()->timeLeft, std::hypot(pa.x - pb.x, pa.y - pb.y),
-                        pa.x, pa.y, pb.x, pb.y);
+                        b->owner->GetComponent<InvulnerableComponent>()->timeLeft,
+                        a->owner->GetComponent<PhysicsComponent>()->speed,
+                        b->owner->GetComponent<PhysicsComponent>()->speed, std::hypot(pa.x - pb.x, pa.y - pb.y), pa.x,
+                        pa.y, pb.x, pb.y);
                 }
             }
             game.Step(1);
@@ -201,25 +145,32 @@ MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* stee
 }
 
 struct Tally {
+    std::string title;
+    bool self = false;
     int matches = 0, unfinished = 0;
-    int wins[2] = {0, 0};  // against itself: {player 1, player 2}; otherwise {computer, opponent}
+    int wins[2] = {0, 0};  // against itself: {player 1, player 2}; otherwise {computer, rival}
     std::vector<double> lengths;
     std::vector<int> rounds;
+    double wallSeconds = 0.0;
 };
 
-void Print(const char* title, const char* names[2], const Tally& t, double wallSeconds) {
-    std::printf("%s: %d matches, %.0f s of wall time\n", title, t.matches, wallSeconds);
+double Mean(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+void Print(const char* names[2], const Tally& t) {
+    std::printf("%s: %d matches, %.0f s of wall time\n", t.title.c_str(), t.matches, t.wallSeconds);
     for (int s = 0; s < 2; ++s)
-        std::printf("  %-16s wins %3d  (%.1f %%)\n", names[s], t.wins[s],
+        std::printf("  %-20s wins %3d  (%.1f %%)\n", names[s], t.wins[s],
                     t.matches ? 100.0 * t.wins[s] / t.matches : 0.0);
-    std::printf("  %-16s      %3d  (%.1f %%)\n", "unfinished", t.unfinished,
+    std::printf("  %-20s      %3d  (%.1f %%)\n", "unfinished", t.unfinished,
                 t.matches ? 100.0 * t.unfinished / t.matches : 0.0);
     if (!t.lengths.empty()) {
-        double sum = 0.0;
-        for (double l : t.lengths) sum += l;
         int roundSum = 0;
         for (int r : t.rounds) roundSum += r;
-        std::printf("  match length      mean %.1f s, min %.1f s, max %.1f s (battle time)\n", sum / t.lengths.size(),
+        std::printf("  match length      mean %.1f s, min %.1f s, max %.1f s (battle time)\n", Mean(t.lengths),
                     *std::min_element(t.lengths.begin(), t.lengths.end()),
                     *std::max_element(t.lengths.begin(), t.lengths.end()));
         std::printf("  rounds per match  mean %.2f, min %d, max %d\n", static_cast<double>(roundSum) / t.rounds.size(),
@@ -229,6 +180,30 @@ void Print(const char* title, const char* names[2], const Tally& t, double wallS
     std::fflush(stdout);
 }
 
+void PrintTable(const std::vector<Tally>& tallies) {
+    std::printf("\n%-28s %7s %6s %6s %10s %12s\n", "pairing", "matches", "wins", "losses", "unfinished", "mean length");
+    for (const Tally& t : tallies)
+        std::printf("%-28s %7d %6d %6d %10d %10.1f s\n", t.title.c_str(), t.matches, t.wins[0], t.wins[1], t.unfinished,
+                    Mean(t.lengths));
+    std::fflush(stdout);
+}
+
+// Splits "a,b,c"; false when a piece is not one of `names` (its index goes to `out`).
+bool ParseList(const std::string& list, const char* const* names, int count, std::vector<int>& out) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string piece = list.substr(start, comma - start);
+        int found = -1;
+        for (int i = 0; i < count; ++i)
+            if (piece == names[i]) found = i;
+        if (found < 0) return false;
+        out.push_back(found);
+        start = comma + 1;
+    }
+    return !out.empty();
+}
+
 bool ParseOptions(int argc, char** argv, DuelOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -236,13 +211,22 @@ bool ParseOptions(int argc, char** argv, DuelOptions& o) {
         if (arg == "--matches" && hasValue) {
             o.matches = std::atoi(argv[++i]);
             if (o.matches < 1) return false;
+        } else if (arg == "--level" && hasValue) {
+            std::string which = argv[++i];
+            if (which == "all") which = "easy,normal,hard";
+            const char* const names[kComputerLevelCount] = {"easy", "normal", "hard"};
+            std::vector<int> picked;
+            if (!ParseList(which, names, kComputerLevelCount, picked)) return false;
+            o.levels.clear();
+            for (int level : picked) o.levels.push_back(static_cast<ComputerLevel>(level));
         } else if (arg == "--against" && hasValue) {
-            const std::string which = argv[++i];
-            if (which != "random" && which != "self" && which != "both" && which != "autopilot" && which != "all")
-                return false;
-            o.random = which == "random" || which == "both" || which == "all";
-            o.self = which == "self" || which == "both" || which == "all";
-            o.autopilot = which == "autopilot" || which == "all";
+            std::string which = argv[++i];
+            if (which == "both") which = "random,self";
+            if (which == "all") which = "random,autopilot,human,self";
+            std::vector<int> picked;
+            if (!ParseList(which, kRivalNames, kRivalCount, picked)) return false;
+            o.rivals.clear();
+            for (int rival : picked) o.rivals.push_back(static_cast<Rival>(rival));
         } else if (arg == "--from" && hasValue) {
             o.first = std::atoi(argv[++i]);
             if (o.first < 0) return false;
@@ -251,6 +235,9 @@ bool ParseOptions(int argc, char** argv, DuelOptions& o) {
         } else if (arg == "--cap" && hasValue) {
             o.cap = std::atof(argv[++i]);
             if (o.cap <= 0.0) return false;
+        } else if (arg == "--require" && hasValue) {
+            o.require = std::atof(argv[++i]);
+            if (o.require < 0.0 || o.require > 100.0) return false;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--trace") {
@@ -262,15 +249,77 @@ bool ParseOptions(int argc, char** argv, DuelOptions& o) {
     return true;
 }
 
+// One pairing: `matches` matches of the computer at `level` against `rival`.
+Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel level, Rival rival) {
+    Tally tally;
+    const std::string levelName = ComputerLevelName(level);
+    tally.self = rival == Rival::Self;
+    const bool computerRival = rival >= Rival::Self;
+    const ComputerLevel rivalLevel =
+        rival == Rival::Self    ? level
+        : rival == Rival::Below ? static_cast<ComputerLevel>(static_cast<int>(level) - 1)
+                                : static_cast<ComputerLevel>(static_cast<int>(rival) - static_cast<int>(Rival::Easy));
+    const char* const players[3] = {"random steerer", "autopilot", "human-like player"};
+    const std::string rivalTitle = computerRival ? ComputerLevelName(rivalLevel) : players[static_cast<int>(rival)];
+    tally.title = levelName + " vs " + rivalTitle;
+    const auto start = std::chrono::steady_clock::now();
+    for (int m = options.first; m < options.first + options.matches; ++m) {
+        const std::uint32_t seed =
+            options.seed * 10000u + static_cast<std::uint32_t>(static_cast<int>(rival) * 1000 + m);
+        std::srand(seed);
+        SeedComputers(seed);
+        const int computerSide = m % 2;
+        RandomSteerer randomSteerer(game, 1 - computerSide, seed * 7u + 3u);
+        AutopilotOpponent autopilot(game, 1 - computerSide);
+        HumanLikePlayer human(game, 1 - computerSide);
+        Opponent* opponent = rival == Rival::Random      ? static_cast<Opponent*>(&randomSteerer)
+                             : rival == Rival::Autopilot ? static_cast<Opponent*>(&autopilot)
+                             : rival == Rival::Human     ? static_cast<Opponent*>(&human)
+                                                         : nullptr;
+        SetController(computerSide, Controller::Computer);
+        SetComputerLevel(computerSide, level);
+        SetController(1 - computerSide, computerRival ? Controller::Computer : Controller::Player);
+        SetComputerLevel(1 - computerSide, rivalLevel);
+        // Every pairing of Vorm types comes round, each with the computer on either side.
+        const int types = (m / 2) % 9;
+        ChooseTypes(game, static_cast<VormType>(types / 3), static_cast<VormType>(types % 3));
+
+        const MatchResult r = PlayMatch(game, options, opponent);
+        if (!game.Running()) return tally;
+        ++tally.matches;
+        if (!r.finished) {
+            ++tally.unfinished;
+        } else {
+            tally.lengths.push_back(r.battleSeconds);
+            tally.rounds.push_back(r.rounds);
+            const int side = tally.self ? r.winner : (r.winner == computerSide ? 0 : 1);
+            if (side == 0 || side == 1) ++tally.wins[side];
+        }
+        if (options.verbose)
+            std::printf("  match %d: %s, %d rounds, %.1f s\n", m + 1,
+                        !r.finished                ? "unfinished"
+                        : tally.self               ? (r.winner == 0 ? "player 1 won" : "player 2 won")
+                        : r.winner == computerSide ? "computer won"
+                                                   : "rival won",
+                        r.rounds, r.battleSeconds);
+    }
+    tally.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string selfNames[2] = {levelName + " (player 1)", levelName + " (player 2)"};
+    const char* names[2] = {tally.self ? selfNames[0].c_str() : levelName.c_str(),
+                            tally.self ? selfNames[1].c_str() : rivalTitle.c_str()};
+    Print(names, tally);
+    return tally;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     DuelOptions options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: vorms_duel [--matches N] [--from M] [--against random|self|both|autopilot|all] [--seed S] "
-                     "[--cap SECONDS] "
-                     "[--verbose] [--trace]\n");
+                     "usage: vorms_duel [--matches N] [--from M] [--level easy|normal|hard|all[,...]]\n"
+                     "                  [--against random|autopilot|human|self|easy|normal|hard|below|both|all[,...]]\n"
+                     "                  [--seed S] [--cap SECONDS] [--require PERCENT] [--verbose] [--trace]\n");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "x11", 0);
@@ -280,62 +329,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorms_duel: the game did not start (no display or no OpenGL 2.0)\n");
         return 1;
     }
+    // Nothing is looked at: the window is neither drawn, cleared nor shown.
     game.drawEveryFrame = false;
-    // Nothing is looked at: clear and show a single pixel instead of the
-    // whole window, which software OpenGL would otherwise fill every frame.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
+    game.showUndrawn = false;
 
-    enum Pairing { AgainstRandom, AgainstSelf, AgainstAutopilot };
-    for (int pairing = AgainstRandom; pairing <= AgainstAutopilot; ++pairing) {
-        const bool wanted[3] = {options.random, options.self, options.autopilot};
-        if (!wanted[pairing]) continue;
-        const bool againstItself = pairing == AgainstSelf;
-        Tally tally;
-        const auto start = std::chrono::steady_clock::now();
-        for (int m = options.first; m < options.first + options.matches; ++m) {
-            const std::uint32_t seed = options.seed * 1000u + static_cast<std::uint32_t>(pairing * 500 + m);
-            std::srand(seed);
-            SeedComputers(seed);
-            const int computerSide = m % 2;
-            RandomSteerer randomSteerer(game, 1 - computerSide, seed * 7u + 3u);
-            AutopilotOpponent autopilot(game, 1 - computerSide);
-            Opponent* opponent = pairing == AgainstRandom      ? static_cast<Opponent*>(&randomSteerer)
-                                 : pairing == AgainstAutopilot ? static_cast<Opponent*>(&autopilot)
-                                                               : nullptr;
-            for (int p = 0; p < 2; ++p)
-                SetController(p, !againstItself && p != computerSide ? Controller::Player : Controller::Computer);
-            // Every pairing of Vorm types comes round, each with the computer on either side.
-            const int types = (m / 2) % 9;
-            ChooseTypes(game, static_cast<VormType>(types / 3), static_cast<VormType>(types % 3));
-
-            const MatchResult r = PlayMatch(game, options, opponent);
+    std::vector<Tally> tallies;
+    for (ComputerLevel level : options.levels) {
+        for (Rival rival : options.rivals) {
+            if (rival == Rival::Below && level == ComputerLevel::Easy) continue;  // nothing below Easy
+            tallies.push_back(PlayPairing(game, options, level, rival));
             if (!game.Running()) {
                 std::fprintf(stderr, "vorms_duel: the game stopped\n");
                 return 1;
             }
-            ++tally.matches;
-            if (!r.finished) {
-                ++tally.unfinished;
-            } else {
-                tally.lengths.push_back(r.battleSeconds);
-                tally.rounds.push_back(r.rounds);
-                const int side = againstItself ? r.winner : (r.winner == computerSide ? 0 : 1);
-                if (side == 0 || side == 1) ++tally.wins[side];
-            }
-            if (options.verbose)
-                std::printf("  match %d: %s, %d rounds, %.1f s\n", m + 1,
-                            !r.finished                ? "unfinished"
-                            : againstItself            ? (r.winner == 0 ? "player 1 won" : "player 2 won")
-                            : r.winner == computerSide ? "computer won"
-                                                       : "opponent won",
-                            r.rounds, r.battleSeconds);
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const char* titles[3] = {"computer vs random steerer", "computer vs computer", "computer vs autopilot"};
-        const char* names[3][2] = {{"computer", "random steerer"}, {"player 1", "player 2"}, {"computer", "autopilot"}};
-        Print(titles[pairing], names[pairing], tally, wall);
     }
+    PrintTable(tallies);
     for (int p = 0; p < 2; ++p) SetController(p, Controller::Player);
-    return 0;
+
+    bool met = true;
+    for (const Tally& t : tallies) {
+        if (options.require < 0.0 || t.self) continue;
+        if (t.unfinished > 0 || 100.0 * t.wins[0] < options.require * t.matches) {
+            std::printf("vorms_duel: %s: %d wins and %d unfinished in %d matches, short of %.0f %% of wins\n",
+                        t.title.c_str(), t.wins[0], t.unfinished, t.matches, options.require);
+            met = false;
+        }
+    }
+    return met ? 0 : 3;
 }

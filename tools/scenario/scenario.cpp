@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ecs/entitymanager.h"
+#include "ecs/screens.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "systems/gamerandom.h"
@@ -18,13 +19,6 @@ namespace {
 struct Named {
     const char* name;
     int value;
-};
-
-const Named kStates[] = {
-    {"Quit", Quit},           {"Splash", Splash},       {"MainMenu", MainMenu}, {"VormSelect", VormSelect},
-    {"Options", Options},     {"Countdown", Countdown}, {"Battle", Battle},     {"Help", Help},
-    {"WinScreen", WinScreen}, {"Pause", Pause},         {"Credits", Credits},   {"Confirmation", Confirmation},
-    {"EndRound", EndRound},   {"Restart", Restart},     {"Network", Network},
 };
 
 const Named kKeys[] = {
@@ -39,17 +33,9 @@ const Named kKeys[] = {
 
 }  // namespace
 
-int GameStateFromName(const std::string& name) {
-    for (const Named& s : kStates)
-        if (name == s.name) return s.value;
-    return -2;
-}
+int GameStateFromName(const std::string& name) { return StateNamed(name); }
 
-const char* GameStateName(int state) {
-    for (const Named& s : kStates)
-        if (state == s.value) return s.name;
-    return "?";
-}
+const char* GameStateName(int state) { return StateName(state); }
 
 int KeyFromName(const std::string& name) {
     for (const Named& k : kKeys)
@@ -113,7 +99,9 @@ int Scenario::Step(int count) {
 void Scenario::RunFrame(bool draw) {
     PassOptions options;
     options.draw = draw;
+    MKGfxSetBlank(!draw && !showUndrawn);
     game->Update(options);
+    MKGfxSetBlank(0);
     ++frames;
     if (!realTime) return;
     // No faster than the real clock: frame n ends no earlier than n/60 s after the pacing began.

@@ -73,6 +73,10 @@ public:
     // Frames keep to the real clock (60 a second at most), as the real game's
     // do, for figures of two games that wait for each other.
     bool realTime = false;
+    // Frames that are not drawn are still cleared and shown, unless this is
+    // off: then the window keeps whatever it showed last (for runs nobody
+    // watches, such as vorms_duel).
+    bool showUndrawn = true;
 
 private:
     void RunFrame(bool draw);
@@ -83,8 +87,9 @@ private:
     long paceFrames = 0;
 };
 
-// Game-state names as written in scripts ("MainMenu", "Battle", ...); -2 for
-// an unknown name, and "?" for an unknown value.
+// Game-state names as written in scripts ("MainMenu", "Battle", ...), from the
+// screens' records (ecs/screens.h); -2 for an unknown name, and "?" for an
+// unknown value.
 int GameStateFromName(const std::string& name);
 const char* GameStateName(int state);
 // Key names ("Escape", "Space", "A", "LShift", "Left", "Mouse1", ...) or a

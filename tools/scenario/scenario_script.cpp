@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ecs/gamenames.h"
 #include "autopilot.h"
 #include "components/components.h"
 #include "ecs/componentmanager.h"
@@ -180,7 +181,7 @@ ScriptResult Player::Play(const Line& line) {
         const bool ended = state == WinScreen ? pilot.FightMatch(number) : pilot.FightRound(number);
         // Read afterwards from the Vorm system: the heads of every finished
         // round have been rebuilt.
-        auto* vorms = scenario.game->systemManager->GetSystem<VormSystem>("Vorm");
+        auto* vorms = scenario.game->systemManager->GetSystem<VormSystem>(SystemName::Vorm);
         const std::string lives = vorms ? " (lives left " + std::to_string(vorms->GetLives(0)) + " and " +
                                               std::to_string(vorms->GetLives(1)) + ")"
                                         : "";

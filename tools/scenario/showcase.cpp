@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ecs/gamenames.h"
 #include "autopilot.h"
 #include "components/components.h"
 #include "ecs/componentmanager.h"
@@ -47,9 +48,9 @@ bool PlayShowcase(Scenario& game, const std::function<void(const char* scene)>& 
     }
     std::srand(kSeed);
     SystemManager& systems = *game.game->systemManager;
-    auto* vorms = systems.GetSystem<VormSystem>("Vorm");
-    auto* power = systems.GetSystem<PowerUpSystem>("Power Up");
-    auto* particles = systems.GetSystem<ParticleSystem>("Particles");
+    auto* vorms = systems.GetSystem<VormSystem>(SystemName::Vorm);
+    auto* power = systems.GetSystem<PowerUpSystem>(SystemName::PowerUp);
+    auto* particles = systems.GetSystem<ParticleSystem>(SystemName::Particles);
     if (!vorms || !power || !particles) {
         if (why) *why = "the Vorm, power-up or particle system is missing";
         return false;

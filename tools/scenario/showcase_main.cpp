@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ecs/systemmanager.h"
+#include "ecs/gamenames.h"
 #include "scenario.h"
 #include "showcase.h"
 #include "systems/graphicssystem.h"
@@ -42,7 +43,7 @@ int Save(const std::string& out) {
         return 2;
     }
     // Every glow of a picture from its cached sum, none as copies for want of time.
-    if (auto* graphics = game.game->systemManager->GetSystem<GraphicsSystem>("Graphics"))
+    if (auto* graphics = game.game->systemManager->GetSystem<GraphicsSystem>(SystemName::Graphics))
         graphics->glowCache.buildBudgetMs = 1e9;
     int failed = 0;
     std::string why;

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "ecs/gamerules.h"
 #include "components/components.h"
 #include "ecs/entitymanager.h"
 #include "ecs/gamestatemanager.h"
@@ -64,6 +65,20 @@ protected:
         game.MoveMouse(x, y);
         game.Step(2);
         game.Click(x, y);
+    }
+
+    // Clicks the middle of the window, where a click on the help or credits
+    // screen lands on no button.
+    void ClickMiddle() { game.Click(GameRules::kWindowWidth / 2, GameRules::kWindowHeight / 2); }
+
+    // From the Vorm select screen into the match: FIGHT!, then the help
+    // screen's own click once its first half second is over.
+    void FightThroughHelp() {
+        Press("Confirm");
+        ASSERT_TRUE(game.WaitState(Help, 1.0));
+        Settle();
+        game.Run(0.6);
+        ClickMiddle();
     }
 
     bool Shown(const char* canvas) const {

@@ -54,11 +54,19 @@ launch() {  # name, script text, limit
 }
 
 # Whatever is still running when the case ends goes with it.
-host_pid=""; join_pid=""
+host_pid=""; join_pid=""; xvfb_pid=""
 cleanup() {
-    for p in $host_pid $join_pid; do kill "$p" 2> /dev/null; done
+    for p in $host_pid $join_pid $xvfb_pid; do kill "$p" 2> /dev/null; done
 }
 trap cleanup EXIT
+
+# Both games of a case run on an X display of its own: the clipboard the
+# joiner pastes from belongs to the display, and cases run side by side.
+Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp > "$out/display.txt" 2> /dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$out/display.txt" ] && break; sleep 0.1; done
+[ -s "$out/display.txt" ] || { echo "FAILED ($case_name): no X display of its own"; exit 1; }
+export DISPLAY=":$(head -n 1 "$out/display.txt")"
 
 start_pair() {  # host script, joiner script, limit
     launch host "$1" "$3"
@@ -134,19 +142,24 @@ net-wait Off 5" 1700
 soak() {
     local seconds=${SOAK_SECONDS:-40} shim=""
     [ -n "${SOAK_SHIM:-}" ] && shim="net-shim $SOAK_SHIM"
-    local body="net-rematch
-net-realtime
-run $seconds
-net-wait Playing 1"
+    # The host ends the match: the joiner reports a little earlier, then sees it end.
     run_pair "$shim
 $host_opening
 $choose_computer
-$body
+net-rematch
+net-realtime
+run $seconds
+net-wait Playing 1
 net-report $out/host_report.txt" "$shim
 $join_opening
 $choose_computer
-$body
-net-report $out/join_report.txt" $((2 * seconds + 120))
+net-rematch
+net-realtime
+run $((seconds - 5))
+net-wait Playing 1
+net-report $out/join_report.txt
+wait-state MainMenu 60
+net-expect-message closed the game" $((2 * seconds + 120))
     expect_status 0 0
     for side in host join; do
         echo "$side: $(tr '\n' ' ' < "$out/${side}_report.txt")"
@@ -248,7 +261,7 @@ net-expect-message already has two players" 60
     ;;
 other_version)
     run_pair "$host_opening
-run 8
+run 20
 expect-state Network" "net-version 1 0.0-another
 $join_opening
 net-wait Off 10

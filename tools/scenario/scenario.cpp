@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "ecs/entitymanager.h"
 #include "ecs/screens.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
+#include "net/netplay.h"
 #include "systems/gamerandom.h"
 #include "mk.h"
 #include "platform.h"
@@ -103,13 +106,23 @@ void Scenario::RunFrame(bool draw) {
     game->Update(options);
     MKGfxSetBlank(0);
     ++frames;
-    if (!realTime) return;
+    // A game that waits for the other one (hosting, joining, choosing its
+    // Vorm) keeps to the real clock as the real game does: the other game's
+    // start-up and menus take real time, which a script's waits count in.
+    const NetStage stage = NetPlay::Stage();
+    const bool waitsForPartner =
+        stage == NetStage::Hosting || stage == NetStage::Joining || stage == NetStage::Choosing;
+    if (!realTime && !waitsForPartner) {
+        paceStart = 0.0;
+        return;
+    }
     // No faster than the real clock: frame n ends no earlier than n/60 s after the pacing began.
     if (paceStart == 0.0) paceStart = PlatGetRealSeconds(), paceFrames = 0;
     ++paceFrames;
     const double due = paceStart + static_cast<double>(paceFrames) / 60.0;
     const double now = PlatGetRealSeconds();
-    if (due > now) PlatSleep(due - now);
+    // A real wait: the platform's sleep does nothing on the test clock.
+    if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
 }
 
 int Scenario::Run(double duration) {

@@ -133,7 +133,7 @@ if [ "${1:-}" = "--inner" ]; then
   on host quick_click 960 972                                                          # Return To Main Menu
   for side in host join; do on $side wait_for_hover "$resources" 1584 419 60 || fail "$side: not back at the menu"; done
   # Told at the same pass, or by the host's goodbye when the link is slow.
-  logged join "Player 1 went back to the menu|The other player left" 10 || fail "the joiner was not told why"
+  logged join "Player 1 went back to the menu|The other player left" 30 || fail "the joiner was not told why"
   shoot join back_at_menu
   failed=0
   for side in host join; do

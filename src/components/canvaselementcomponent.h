@@ -26,4 +26,5 @@ public:
     float screenX = 0.0f;  // window pixels from the top-left corner, y down
     float screenY = 0.0f;
     bool pressed = false;  // the mouse is held on it
+    bool hidden = false;   // kept out of sight and out of reach while its canvas shows
 };

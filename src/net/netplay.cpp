@@ -22,6 +22,7 @@
 #include "net/netconnection.h"
 #include "net/netmatchstart.h"
 #include "platform.h"
+#include "systems/camerasystem.h"
 #include "systems/canvasuisystem.h"
 #include "systems/endroundscreensystem.h"
 #include "systems/gamerandom.h"
@@ -461,8 +462,12 @@ void MatchFrame(ECSystem& game, const PassOptions& options) {
         if (s.toMenu || session.Ended()) break;
     }
     if (ran == 0) {
-        // Waiting for the other game: keep the input snapshot moving, so
-        // presses made meanwhile still count, and show the last picture.
+        // Waiting for the other game: keys let go in this frame still ask
+        // for their events (no pass saw them), the input snapshot keeps
+        // moving, so presses made meanwhile still count, and the last
+        // picture stays on screen.
+        if (PauseReleased() && currentState == Battle) NetPlay::Request(NetPassEvent::Pause);
+        if (CameraSystem::ZoomSwitchAsked()) NetPlay::Request(NetPassEvent::ZoomSwitch);
         MKInputUpdate();
         LatchSkill(game);
     }

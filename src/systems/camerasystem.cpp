@@ -61,6 +61,8 @@ void CameraSystem::OnEvent(const Events::EV_PLAYER_COLLISION& event) {
     shake->intensity = kBumpShake;
 }
 
+bool CameraSystem::ZoomSwitchAsked() { return MKInputCheckReleased(kToggleZoomKey) != 0; }
+
 void CameraSystem::ResetShake() {
     if (shake) *shake = Shake{};
 }
@@ -121,8 +123,7 @@ void CameraSystem::Update(float dt) {
     if (v < -camera->maxZoomOutVelocity) v = -camera->maxZoomOutVelocity;
     if (std::fabs(v) < kZoomVelocityFloor) v = 0.0f;
 
-    if (MKInputCheckReleased(kToggleZoomKey) && !NetPlay::Request(NetPassEvent::ZoomSwitch))
-        camera->autoZoom = !camera->autoZoom;
+    if (ZoomSwitchAsked() && !NetPlay::Request(NetPassEvent::ZoomSwitch)) camera->autoZoom = !camera->autoZoom;
 
     if (camera->autoZoom && !camera->targets.empty() && camera->targets.front() && camera->targets.back()) {
         const MKVec2& first = camera->targets.front()->position;

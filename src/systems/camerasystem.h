@@ -25,6 +25,8 @@ public:
     void Update(float dt) override;
     // The shake at rest, its angle at 0: how a network match starts on both games.
     void ResetShake();
+    // The automatic zoom's key (V) was let go in this frame.
+    static bool ZoomSwitchAsked();
 
     // Hits during the battle set the shake intensity.
     void OnEvent(const Events::EV_PLAYER_COLLISION& event) override;

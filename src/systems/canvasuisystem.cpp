@@ -107,9 +107,10 @@ void CanvasUISystem::Update(float) {
         // The tutorial prompts are moved by their own system; only sized here.
         const bool placed = !(canvas->owner && std::strcmp(canvas->owner->name, "Tutorial UI") == 0);
         for (BaseEntity* entity : canvas->elements) {
-            if (!entity->active) entityManager->SetEntityActive(entity, true);
-            auto* transform = entity->GetComponent<TransformComponent>();
             auto* element = entity->GetComponent<CanvasElementComponent>();
+            if (entity->active == element->hidden) entityManager->SetEntityActive(entity, !element->hidden);
+            if (element->hidden) continue;
+            auto* transform = entity->GetComponent<TransformComponent>();
             // Elements keep their pixel size and window place at any zoom.
             transform->scaleMultiplier = MKVec2{s, s};
             if (placed) {
@@ -186,6 +187,11 @@ void ShowScreen(EntityManager* entities, const char* canvasName, bool shown) {
     if (!entities) return;
     if (BaseEntity* canvas = entities->FindEntity(EntityKind::Canvas, canvasName))
         entities->SetEntityActive(canvas, shown);
+}
+
+void SetButtonHidden(EntityManager* entities, const char* buttonName, bool hidden) {
+    BaseEntity* button = entities ? entities->FindEntity(EntityKind::CanvasButton, buttonName) : nullptr;
+    if (auto* element = button ? button->GetComponent<CanvasElementComponent>() : nullptr) element->hidden = hidden;
 }
 
 namespace {

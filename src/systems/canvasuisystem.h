@@ -56,6 +56,10 @@ BaseEntity* BuildScreen(BaseSystem& system, const char* canvasName, const Screen
 // Shows or hides the canvas of that name; a missing one is skipped.
 void ShowScreen(EntityManager* entities, const char* canvasName, bool shown);
 
+// Keeps a button of a canvas hidden (or shows it again) while the canvas is
+// shown; an unknown name is skipped.
+void SetButtonHidden(EntityManager* entities, const char* buttonName, bool hidden);
+
 // Prints `text` on a canvas element in `color`, centred on the element's
 // place by the font's character widths (texts given when elements are made
 // are placed by the fixed 7.5 pixels a character instead). An empty text

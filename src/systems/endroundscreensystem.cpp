@@ -53,6 +53,12 @@ void EndRoundScreenSystem::ShowResult(EntityManager* entities, const bool lostLi
     SetElementText(loserLine, (SideName(loser) + " loses a life: " + left).c_str(), SideColor(loser));
 }
 
+void EndRoundScreenSystem::OnActivate() {
+    shownFor = 0.0f;
+    // A network match keeps its Vorms to the end: choosing again is not offered.
+    SetButtonHidden(entityManager, "EndSelectButton", NetPlay::Stage() == NetStage::Playing);
+}
+
 void EndRoundScreenSystem::Update(float) {
     if (!IsComputer(0) || !IsComputer(1) || currentState != EndRound) return;
     shownFor += frameDt;  // dt is scaled to 0 while the round is over

@@ -16,7 +16,7 @@ public:
     // Demonstration matches only: counts the real time the screen has been
     // up (the battle clock stands still here) and asks for the countdown.
     void Update(float dt) override;
-    void OnActivate() override { shownFor = 0.0f; }
+    void OnActivate() override;
 
     // Writes the plate's lines for a round in which the players marked in
     // `lostLife` lost a life, `lives` being what they have left. The battle

@@ -2,6 +2,7 @@
 
 #include "ecs/gamenames.h"
 #include "control/padcontrols.h"
+#include "ecs/entitymanager.h"
 #include "ecs/eventmanager.h"
 #include "ecs/gamestate.h"
 #include "mk.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // In a network match the buttons ask both games (net/netplay.h); the
-// options, a screen of one game only, stay closed there.
+// options, a screen of one game only, are not offered there.
 void Continue(SystemManager*) {
     if (!NetPlay::Request(NetPassEvent::Resume)) requestedState = Countdown;
 }
@@ -48,6 +49,8 @@ void PauseMenuSystem::Update(float) {
 }
 
 void PauseMenuSystem::OnActivate() {
+    // The options change one game only: a network match does not offer them.
+    SetButtonHidden(entityManager, "PauseOptionsButton", NetPlay::Stage() == NetStage::Playing);
     if (eventManager) eventManager->Emit(Events::EV_PAUSED_GAME{true});
 }
 

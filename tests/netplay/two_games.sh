@@ -173,6 +173,9 @@ case $case_name in
 match) whole_match "" ;;
 soak) soak ;;
 lossy_match) whole_match "net-shim 100 2" ;;
+# By hand: the lossy match on the real clock, for its waits as a player meets them.
+lossy_realtime) whole_match "net-shim 100 2
+net-realtime" ;;
 desync)
     # The host believes another state from pass 120 on: both stop at the
     # first hash after it, say so and are back at the menu.

@@ -156,8 +156,9 @@ void Linger() {
 }
 
 // Back to offline play. From the Vorm select screen or a match the game goes
-// back to the main menu, where `message` is shown.
-void Stop(const std::string& message, bool toMainMenu) {
+// back to the main menu, where `message` is shown. The message is a copy: it
+// is often the closing link's own, and the link goes here.
+void Stop(std::string message, bool toMainMenu) {
     State& s = S();
     const bool wasPlaying = s.stage == NetStage::Playing;
     if (wasPlaying) RecordFigures();

@@ -20,10 +20,12 @@ int NetInputDelayFor(std::uint32_t roundTripMs) {
     const double passMs = 1000.0 * static_cast<double>(kNetPassSeconds);
     const double oneWay = static_cast<double>(roundTripMs) / 2.0;
     // The way there, plus up to a frame before the other game reads it, in
-    // whole passes rounded up; plus a pass for a datagram lost on the way.
+    // whole passes rounded up. A datagram lost on the way costs a wait of a
+    // pass or so (every datagram carries all the inputs not yet acknowledged,
+    // and goes again within a pass): no pass of delay is spent on it, so a
+    // key press shows within 5 passes over a 100 ms round trip.
     int delay = static_cast<int>((oneWay + passMs) / passMs);
-    if (static_cast<double>(delay) * passMs < oneWay + passMs) ++delay;
-    delay += 1;
+    if (static_cast<double>(delay) * passMs < oneWay + passMs - 1e-9) ++delay;
     if (delay < 2) delay = 2;
     if (delay > kNetMaxInputDelay) delay = kNetMaxInputDelay;
     return delay;

@@ -37,8 +37,8 @@
 constexpr float kNetPassSeconds = 1.0f / 60.0f;
 
 // The input delay (passes) that hides a measured round trip: half of it and
-// the frame the other game may take to read it, in whole passes, plus one pass
-// for a datagram lost on the way; at least 2. 5 passes (83 ms) at 100 ms.
+// the frame the other game may take to read it, in whole passes; at least 2.
+// 4 passes (67 ms) at 100 ms, 5 up to 133 ms.
 int NetInputDelayFor(std::uint32_t roundTripMs);
 
 struct NetSessionConfig {

@@ -248,11 +248,12 @@ TEST(NetSession, APartnerThatBreaksTheRulesOrFallsSilentEndsTheMatch) {
     EXPECT_EQ(quiet.EndCause(), NetEndCause::Silence);
 }
 
-TEST(NetSession, InputDelayCoversHalfTheRoundTripAFrameAndALostDatagram) {
-    EXPECT_EQ(NetInputDelayFor(0), 2);
-    EXPECT_EQ(NetInputDelayFor(30), 3);   // 15 ms and a frame: two passes, plus one
-    EXPECT_EQ(NetInputDelayFor(100), 5);  // 50 ms and a frame: four passes, plus one
-    EXPECT_EQ(NetInputDelayFor(101), 6);
+TEST(NetSession, InputDelayCoversHalfTheRoundTripAndAFrame) {
+    EXPECT_EQ(NetInputDelayFor(0), 2);    // never less than two passes
+    EXPECT_EQ(NetInputDelayFor(30), 2);   // 15 ms and a frame: two passes
+    EXPECT_EQ(NetInputDelayFor(100), 4);  // 50 ms and a frame: four passes
+    EXPECT_EQ(NetInputDelayFor(101), 5);
+    EXPECT_EQ(NetInputDelayFor(134), 5);  // the shim's 100 ms and a loaded loopback's
     EXPECT_EQ(NetInputDelayFor(60000), kNetMaxInputDelay);
 }
 

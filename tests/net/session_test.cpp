@@ -253,7 +253,8 @@ TEST(NetSession, InputDelayCoversHalfTheRoundTripAndAFrame) {
     EXPECT_EQ(NetInputDelayFor(30), 2);   // 15 ms and a frame: two passes
     EXPECT_EQ(NetInputDelayFor(100), 4);  // 50 ms and a frame: four passes
     EXPECT_EQ(NetInputDelayFor(101), 5);
-    EXPECT_EQ(NetInputDelayFor(134), 5);  // the shim's 100 ms and a loaded loopback's
+    EXPECT_EQ(NetInputDelayFor(133), 5);  // the shim's 100 ms and a loaded loopback's
+    EXPECT_EQ(NetInputDelayFor(134), 6);
     EXPECT_EQ(NetInputDelayFor(60000), kNetMaxInputDelay);
 }
 

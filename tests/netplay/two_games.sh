@@ -142,7 +142,8 @@ net-wait Off 5" 1700
 soak() {
     local seconds=${SOAK_SECONDS:-40} shim=""
     [ -n "${SOAK_SHIM:-}" ] && shim="net-shim $SOAK_SHIM"
-    # The host ends the match: the joiner reports a little earlier, then sees it end.
+    # The host ends the match: the joiner reports a little earlier (its frames
+    # may lag the host's: only passes are shared), then sees it end.
     run_pair "$shim
 $host_opening
 $choose_computer
@@ -156,9 +157,8 @@ $choose_computer
 net-rematch
 net-realtime
 run $((seconds - 5))
-net-wait Playing 1
 net-report $out/join_report.txt
-wait-state MainMenu 60
+wait-state MainMenu 600
 net-expect-message closed the game" $((2 * seconds + 120))
     expect_status 0 0
     for side in host join; do

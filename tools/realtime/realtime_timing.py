@@ -191,6 +191,8 @@ def countdown(screen):
     seen, shown = {}, None
     end = time.monotonic() + 20.0
     while time.monotonic() < end:
+        # Every 10 ms: finer reads would take the game's processor time.
+        time.sleep(0.01)
         now = time.monotonic()
         picture = screen.countdown_picture()
         if picture is not None and picture not in seen:
@@ -210,7 +212,6 @@ def countdown(screen):
             shown = now
             continue
         shown = None
-        time.sleep(0.003)
     return None
 
 

@@ -61,6 +61,7 @@ protected:
         graphics = System<GraphicsSystem>("Graphics");
         ASSERT_NE(graphics, nullptr);
         graphics->glowCache.buildBudgetMs = 1e9;  // every glow from its sum, at every scale
+        graphics->glowCache.buildInBackground = false;
         graphics->textsAtFullSize = false;        // the texts too go through the scaled target
     }
     void TearDown() override {

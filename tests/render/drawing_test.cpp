@@ -76,6 +76,7 @@ protected:
         graphics->componentManager = &world->components();
         graphics->entityManager = &world->entities;
         graphics->glowCache.buildBudgetMs = 1e9;  // every glow from its sum
+        graphics->glowCache.buildInBackground = false;
     }
     MKGfxTexture* Texture(const std::vector<unsigned char>& pixels, int w, int h) {
         textures.push_back(MKGfxTextureLoadFromMemory(pixels.data(), w, h));
@@ -264,6 +265,74 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
         // Glows aside, the same pixels but for rounding in the rasteriser.
         EXPECT_LE(d.largest, graphics->lastFrame.glowSums ? kGlowLargest : 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The glow sums the worker thread makes: what arrives is the sum made at
+// once, and what was asked for before a Clear never arrives.
+class WorkerGlow : public Drawing {
+protected:
+    // One glowing disc turned by `rotation`, drawn the normal way.
+    std::vector<unsigned char> Draw(float rotation) {
+        disc->owner->GetComponent<TransformComponent>()->rotation = rotation;
+        MKSysFrameStart();
+        graphics->Render();
+        return ReadWindow();
+    }
+    void Start(bool background) {
+        Fresh();
+        graphics->glowCache.buildInBackground = background;
+        if (!picture) picture = Texture(Disc(112), 112, 112);
+        disc = Sprite(picture, 10.25f, 5.5f, 112.0f, 0.0f, 5, {1, 1, 1, 1}, EntityKind::PowerUpHolder);
+        Glow(disc, 0.9f);
+    }
+    MKGfxTexture* picture = nullptr;
+    DrawComponent* disc = nullptr;
+};
+
+TEST_F(WorkerGlow, ASumMadeOnTheWorkerIsTheSumMadeAtOnce) {
+    Start(false);
+    Draw(0.0f);
+    const std::vector<unsigned char> atOnce = Draw(0.7f);
+    ASSERT_EQ(graphics->glowCache.builtThisFrame, 1);
+
+    Start(true);
+    // The picture's first sum has nothing to borrow: it is made at once.
+    Draw(0.0f);
+    EXPECT_EQ(graphics->glowCache.builtThisFrame, 1);
+    // Turned, the glow borrows that sum while the worker makes its own.
+    const std::vector<unsigned char> borrowed = Draw(0.7f);
+    EXPECT_EQ(graphics->glowCache.builtThisFrame, 0);
+    EXPECT_EQ(graphics->glowCache.borrowedThisFrame, 1);
+    EXPECT_NE(borrowed, atOnce);
+    graphics->glowCache.WaitForWorker();
+    const std::vector<unsigned char> arrived = Draw(0.7f);
+    EXPECT_EQ(graphics->glowCache.arrivedThisFrame, 1);
+    EXPECT_EQ(graphics->glowCache.borrowedThisFrame, 0);
+    EXPECT_EQ(graphics->lastFrame.glowSums, 1);
+    EXPECT_TRUE(arrived == atOnce) << "the worker's sum draws other pixels than the one made at once";
+    // Once there, it is used as it is: nothing is made again.
+    Draw(0.7f);
+    EXPECT_EQ(graphics->glowCache.builtThisFrame + graphics->glowCache.arrivedThisFrame, 0);
+}
+
+TEST_F(WorkerGlow, SumsAskedForBeforeAClearNeverArrive) {
+    Start(true);
+    Draw(0.0f);
+    Draw(0.7f);  // queued
+    graphics->glowCache.Clear();
+    graphics->glowCache.WaitForWorker();
+    Draw(1.4f);  // made at once again: the clear dropped the sum it could borrow
+    EXPECT_EQ(graphics->glowCache.arrivedThisFrame, 0);
+    EXPECT_EQ(graphics->glowCache.builtThisFrame, 1);
+    EXPECT_EQ(graphics->glowCache.Entries(), 1u);
+
+    // Gone with sums still queued: the worker is stopped and waited for.
+    for (int turn = 1; turn <= 12; ++turn) Draw(0.1f * turn);
+    graphics.reset();
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ bool IntendedPictureSize(const char* key, int* width, int* height);
 
 class GraphicsSystem : public BaseSystem, public EventListener<Events::EV_ENTITY_POOL_CHANGED> {
 public:
-    GraphicsSystem() = default;
+    GraphicsSystem() : BaseSystem(false, true) {}
     // Frees every texture, every cached quad and the font, and unsubscribes.
     ~GraphicsSystem() override;
 

@@ -181,6 +181,9 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
             p[0] = static_cast<unsigned char>(x * 12), p[1] = static_cast<unsigned char>(y * 15), p[2] = 200,
             p[3] = 255;
         }
+    // Two kinds of picture in one drawing state but for the texture.
+    MKGfxTexture* kindA = Texture(disc, 64, 64);
+    MKGfxTexture* kindB = Texture(Solid(5, 7, 200, 10, 10, 200), 5, 7);
     const struct {
         const char* what;
         std::function<void()> stage;
@@ -254,6 +257,27 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
              Sprite(Texture(Solid(5, 7, 10, 200, 10, 255), 5, 7), -100.0f, 0.0f, 150.0f, 0.0f, 5, {1, 1, 1, 0.5f});
          },
          &GraphicsSystem::FrameCounts::opaque, 1},
+        // Pictures of two kinds taking turns: those apart join one draw call
+        // per kind, those that overlap keep their order.
+        {"two kinds taking turns, apart",
+         [&] {
+             for (int i = 0; i < 6; ++i) Sprite(i % 2 ? kindB : kindA, -750.0f + 300.0f * i, 0.0f, 150.0f, 0.5f, 6);
+         },
+         &GraphicsSystem::FrameCounts::runs, 2},
+        {"two kinds taking turns, each over the one before",
+         [&] {
+             for (int i = 0; i < 4; ++i) Sprite(i % 2 ? kindB : kindA, -150.0f + 100.0f * i, 0.0f, 150.0f, 0.5f, 6);
+         },
+         &GraphicsSystem::FrameCounts::runs, 4},
+        {"two kinds taking turns, one over the one before and one apart",
+         [&] {
+             Sprite(kindA, -600.0f, 0.0f, 150.0f, 0.5f, 6);
+             Sprite(kindB, 0.0f, 0.0f, 150.0f, 0.5f, 6);
+             Sprite(kindA, 60.0f, 30.0f, 150.0f, 0.5f, 6);   // over the one before: after it
+             Sprite(kindA, 600.0f, 0.0f, 150.0f, 0.5f, 6);   // joins the one before
+             Sprite(kindB, -600.0f, 0.0f, 100.0f, 0.2f, 6);  // over the first: after it
+         },
+         &GraphicsSystem::FrameCounts::runs, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

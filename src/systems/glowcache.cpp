@@ -87,6 +87,7 @@ void GlowCache::Clear() {
     byTexture.clear();
     bytes = 0;
     queued.clear();
+    ready.clear();
     // The sum being made now (a few milliseconds at most) is waited for and dropped too.
     std::unique_lock<std::mutex> hold(lock);
     jobs.clear();
@@ -128,15 +129,20 @@ void GlowCache::RunWorker() {
 }
 
 void GlowCache::TakeFinished() {
-    std::vector<Finished> done;
     {
         std::lock_guard<std::mutex> hold(lock);
-        done.swap(finished);
+        for (Finished& f : finished) ready.push_back(std::move(f));
+        finished.clear();
     }
-    for (Finished& f : done) {
+    // Uploaded within the frame's budget, at least one a frame: a burst (a
+    // step of the zoom changes every glow's sum at once) spreads over frames.
+    while (!ready.empty()) {
+        const auto start = std::chrono::steady_clock::now();
+        if (arrivedThisFrame > 0 && start > budgetEnd) break;
+        Finished f = std::move(ready.front());
+        ready.pop_front();
         queued.erase(f.key);
         if (f.made.tooLarge || sums.count(f.key)) continue;
-        const auto start = std::chrono::steady_clock::now();
         Keep(f.key, Upload(f.made));
         buildMsThisFrame += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ++arrivedThisFrame;
@@ -177,8 +183,8 @@ void GlowCache::BeginFrame() {
     ++frame;
     builtThisFrame = arrivedThisFrame = borrowedThisFrame = 0;
     buildMsThisFrame = 0.0;
-    TakeFinished();
     budgetEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(buildBudgetMs * 1000.0));
+    TakeFinished();
     if (bytes <= memoryCap) return;
     // Least recently used first, down to three quarters of the cap.
     std::vector<std::pair<long, Key>> order;

@@ -71,8 +71,8 @@ public:
     GlowCache(const GlowCache&) = delete;
     GlowCache& operator=(const GlowCache&) = delete;
 
-    // Starts a frame: the sums the worker finished uploaded, fresh build-time
-    // budget, old sums evicted over the memory cap.
+    // Starts a frame: fresh build-time budget, the sums the worker finished
+    // uploaded within it (at least one), old sums evicted over the memory cap.
     void BeginFrame();
     // The glow sum of a sprite with this picture, frame offset, quad, world
     // matrix and colour, built now if there is build time left this frame.
@@ -175,10 +175,11 @@ private:
     long frame = 0;
     std::chrono::steady_clock::time_point budgetEnd;
 
-    // The worker. `queued` belongs to the calling thread; `jobs`,
+    // The worker. `queued` and `ready` belong to the calling thread; `jobs`,
     // `finished`, `busy` and `stopping` are shared under `lock`.
     static constexpr std::size_t kMostQueued = 24;
-    std::unordered_set<Key, KeyHash> queued;  // queued, being made or finished, not yet taken
+    std::unordered_set<Key, KeyHash> queued;  // queued, being made or finished, not yet uploaded
+    std::deque<Finished> ready;               // taken from the worker, waiting for their upload
     std::mutex lock;
     std::condition_variable wake, idle;
     std::deque<Job> jobs;

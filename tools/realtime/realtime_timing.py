@@ -4,8 +4,9 @@ time, driven through real X input (xdotool), on the X display in DISPLAY:
 
   battle   the countdown after resuming from the pause menu: 3.5 s of game
            time. The game is taken from the main menu to a battle (Play,
-           Confirm, a click through the help screen), the Vorms are steered
-           for a few seconds, Escape pauses, Continue resumes. The countdown
+           Confirm, a click through the help screen, the first countdown
+           watched to its end), the Vorms are steered for a few seconds,
+           Escape pauses, Continue resumes. The countdown
            is recognised by the colour of its disc's ring (red 3, orange 2,
            yellow 1, green GO), read at four points around the middle of the
            screen that only the ring covers: it starts when the red 3 first
@@ -182,37 +183,32 @@ def menu_cpu(pid, seconds=10.0):
     return (own1 - own0) / hz / wall, (all1 - all0) / hz / wall
 
 
-def countdown(screen):
+def countdown(screen, limit=20.0):
     """Wall times at which each countdown picture first showed, and when the
-    battle came back, after Continue; None when the countdown was not seen
-    through in order."""
-    click(screen, 0.5, 0.6)
-    order = [name for name, _ in COUNTDOWN_PICTURES]
-    seen, shown = {}, None
-    end = time.monotonic() + 20.0
-    while time.monotonic() < end:
+    battle came back; None when the countdown was not seen through within
+    `limit` seconds. A reading counts when two reads in a row agree (a read
+    may catch a frame half drawn, or a ring softened by a reduced render
+    scale), and only the picture expected next counts: the first pass after
+    Continue may still show the last countdown's GO, the count starts at the 3."""
+    order = [name for name, _ in COUNTDOWN_PICTURES] + [None]  # None: the battle, no ring
+    seen, last = {}, (False, None, 0.0)
+    end = time.monotonic() + limit
+    while time.monotonic() < end and len(seen) < len(order):
         # Every 10 ms: finer reads would take the game's processor time.
         time.sleep(0.01)
         now = time.monotonic()
         picture = screen.countdown_picture()
-        if picture is not None and picture not in seen:
-            # The first pass after Continue may still show the last countdown's
-            # GO: the count starts at the 3. After that, a picture out of
-            # order (one skipped or shown again) spoils the round.
-            if not seen and picture != order[0]:
-                continue
-            if order.index(picture) != len(seen):
-                return None
-            seen[picture] = now
-        elif picture is None and len(seen) == len(order):
-            # Two reads in a row without a ring: the battle is back.
-            if shown is not None:
-                seen["battle"] = shown
-                return seen
-            shown = now
+        expected = order[len(seen)]
+        read_before, before, since = last
+        if picture == expected and read_before and before == picture:
+            seen[expected] = since
+            last = (False, None, 0.0)
             continue
-        shown = None
-    return None
+        last = (True, picture, now if not (read_before and before == picture) else since)
+    if len(seen) < len(order):
+        return None
+    seen["battle"] = seen.pop(None)
+    return seen
 
 
 def main():
@@ -245,7 +241,9 @@ def main():
         click(screen, 0.5, 0.9)  # Confirm
         time.sleep(2.5)
         click(screen, 0.5, 0.5)  # through the help screen
-        time.sleep(5.0)  # the first countdown
+        if countdown(screen, 40.0) is None:  # the first countdown, to its end
+            print("the first countdown was not seen through")
+            return 1
         ratios = []
         for r in range(rounds):
             # Steer both Vorms for a while, then pause (Escape acts when let go).
@@ -254,9 +252,10 @@ def main():
             xdo("keyup", "d", "Left")
             xdo("key", "Escape")
             time.sleep(1.0)
+            click(screen, 0.5, 0.6)  # Continue
             times = countdown(screen)
             if times is None:
-                print("battle round %d: the countdown was not seen through in order" % (r + 1))
+                print("battle round %d: the countdown was not seen through" % (r + 1))
                 ok = False
                 continue
             wall = times["battle"] - times["3"]

@@ -30,4 +30,13 @@ public:
     EventManager* eventManager = nullptr;
     EntityManager* entityManager = nullptr;
     ComponentManager* componentManager = nullptr;
+
+    // Fixed by the system's class, so the frame loop need not look at the
+    // class every pass: the system gets the real (unscaled) step time; the
+    // system draws (it is left out of passes run without drawing).
+    const bool onRealTime = false;
+    const bool draws = false;
+
+protected:
+    BaseSystem(bool realTime, bool drawing) : onRealTime(realTime), draws(drawing) {}
 };

@@ -284,7 +284,7 @@ void ECSystem::CreateCountdownCanvas() {
     BuildScreen(entityManager, eventManager, CanvasName::Countdown, kCountdown, 1);
 }
 
-bool RunsOnRealTime(const BaseSystem* system) { return dynamic_cast<const AnimationSystem*>(system) != nullptr; }
+bool RunsOnRealTime(const BaseSystem* system) { return system->onRealTime; }
 
 void ECSystem::Update(const PassOptions& options) {
     // A network match runs its own frames, on the network's fixed step.
@@ -296,9 +296,6 @@ void ECSystem::Update(const PassOptions& options) {
         stepAccumulator -= kFixedStep;
     } while (stepAccumulator > 0.0f && running);
 }
-
-// Whether the system is left out of a pass run without drawing.
-static bool Draws(const BaseSystem* system) { return dynamic_cast<const GraphicsSystem*>(system) != nullptr; }
 
 void ECSystem::RunPass(float dt, const PassOptions& options) {
     if (options.frame) MKSysFrameStart();
@@ -313,8 +310,8 @@ void ECSystem::RunPass(float dt, const PassOptions& options) {
     // this pass is updated or skipped accordingly.
     for (std::size_t i = 0; i < systemManager->systems.size(); ++i) {
         BaseSystem* system = systemManager->systems[i];
-        if (!system->active || (!options.draw && Draws(system))) continue;
-        const float systemDt = RunsOnRealTime(system) ? frameDt : timeScale * frameDt;
+        if (!system->active || (!options.draw && system->draws)) continue;
+        const float systemDt = system->onRealTime ? frameDt : timeScale * frameDt;
         if (!options.systemTimed) {
             system->Update(systemDt);
             continue;

@@ -9,7 +9,7 @@ class AnimationComponent;
 
 class AnimationSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
-    AnimationSystem() = default;
+    AnimationSystem() : BaseSystem(true, false) {}
 
     // Subscribes, then restarts every animation (active or not) at its clip's
     // first frame.

@@ -69,6 +69,13 @@ std::size_t GlowCache::KeyHash::operator()(const Key& k) const {
 }
 
 GlowCache::~GlowCache() {
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopping = true;
+        jobs.clear();
+    }
+    wake.notify_all();
+    if (worker.joinable()) worker.join();
     Clear();
     if (unitQuad) MKGfxMeshFree(unitQuad);
 }
@@ -79,6 +86,86 @@ void GlowCache::Clear() {
     sources.clear();
     byTexture.clear();
     bytes = 0;
+    queued.clear();
+    ready.clear();
+    // The sum being made now (a few milliseconds at most) is waited for and dropped too.
+    std::unique_lock<std::mutex> hold(lock);
+    jobs.clear();
+    idle.wait(hold, [this] { return !busy; });
+    finished.clear();
+}
+
+void GlowCache::WaitForWorker() {
+    std::unique_lock<std::mutex> hold(lock);
+    idle.wait(hold, [this] { return jobs.empty() && !busy; });
+}
+
+void GlowCache::Queue(const Key& key, Recipe recipe) {
+    if (queued.size() >= kMostQueued || !queued.insert(key).second) return;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        jobs.push_back(Job{key, std::move(recipe)});
+    }
+    if (!worker.joinable()) worker = std::thread(&GlowCache::RunWorker, this);
+    wake.notify_one();
+}
+
+void GlowCache::RunWorker() {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+        wake.wait(hold, [this] { return stopping || !jobs.empty(); });
+        if (stopping) break;
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        busy = true;
+        hold.unlock();
+        Made made = Work(job.recipe);
+        job.recipe.pixels.reset();  // the picture's pixels let go outside the lock
+        hold.lock();
+        busy = false;
+        finished.push_back(Finished{job.key, std::move(made)});
+        idle.notify_all();
+    }
+}
+
+void GlowCache::TakeFinished() {
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (Finished& f : finished) ready.push_back(std::move(f));
+        finished.clear();
+    }
+    // Uploaded within the frame's budget, at least one a frame: a burst (a
+    // step of the zoom changes every glow's sum at once) spreads over frames.
+    while (!ready.empty()) {
+        const auto start = std::chrono::steady_clock::now();
+        if (arrivedThisFrame > 0 && start > budgetEnd) break;
+        Finished f = std::move(ready.front());
+        ready.pop_front();
+        queued.erase(f.key);
+        if (f.made.tooLarge || sums.count(f.key)) continue;
+        Keep(f.key, Upload(f.made));
+        buildMsThisFrame += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++arrivedThisFrame;
+        ++builtTotal;
+    }
+}
+
+const GlowSum* GlowCache::Keep(const Key& key, GlowSum sum) {
+    sum.lastUsed = frame;
+    bytes += sum.bytes;
+    byTexture[key.texture].push_back(key);
+    return &sums.emplace(key, sum).first->second;
+}
+
+GlowSum GlowCache::Upload(Made& made) {
+    GlowSum sum;
+    sum.placement = made.placement;
+    sum.norm = made.norm;
+    sum.tinted = made.tinted;
+    if (made.rgba.empty()) return sum;  // nothing to add: no texture
+    sum.texture = MKGfxTextureLoadFromMemory(made.rgba.data(), made.width, made.height);
+    sum.bytes = made.rgba.size();
+    return sum;
 }
 
 MKGfxVertexList* GlowCache::UnitQuad() {
@@ -94,9 +181,10 @@ MKGfxVertexList* GlowCache::UnitQuad() {
 
 void GlowCache::BeginFrame() {
     ++frame;
-    builtThisFrame = borrowedThisFrame = 0;
+    builtThisFrame = arrivedThisFrame = borrowedThisFrame = 0;
     buildMsThisFrame = 0.0;
     budgetEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(buildBudgetMs * 1000.0));
+    TakeFinished();
     if (bytes <= memoryCap) return;
     // Least recently used first, down to three quarters of the cap.
     std::vector<std::pair<long, Key>> order;
@@ -138,14 +226,17 @@ const GlowSum* GlowCache::Nearest(const Key& key) {
 const GlowCache::Source& GlowCache::PixelsOf(const MKGfxTexture* texture) {
     Source& source = sources[texture];
     const unsigned name = texture->name ? *texture->name : 0u;
-    if (source.name == name && source.width == texture->width && source.height == texture->height &&
-        !source.pixels.empty())
+    if (source.name == name && source.width == texture->width && source.height == texture->height && source.pixels)
         return source;
     source.name = name;
     source.width = texture->width;
     source.height = texture->height;
-    source.pixels.assign(static_cast<std::size_t>(std::max(0, texture->width)) * std::max(0, texture->height) * 4u, 0);
-    if (source.pixels.empty() || !MKGfxTextureGetPixels(texture, source.pixels.data())) source.pixels.clear();
+    auto pixels = std::make_shared<std::vector<unsigned char>>(
+        static_cast<std::size_t>(std::max(0, texture->width)) * std::max(0, texture->height) * 4u, 0);
+    if (pixels->empty() || !MKGfxTextureGetPixels(texture, pixels->data()))
+        source.pixels.reset();
+    else
+        source.pixels = std::move(pixels);
     return source;
 }
 
@@ -201,38 +292,65 @@ const GlowSum* GlowCache::Find(const MKGfxTexture* texture, MKVec2 textureOffset
         found->second.lastUsed = frame;
         return &found->second;
     }
-    const auto start = std::chrono::steady_clock::now();
-    if (start > budgetEnd && (builtThisFrame > 0 || borrow)) {
-        const GlowSum* near = borrow ? Nearest(key) : nullptr;
-        if (near) ++borrowedThisFrame;
-        if (near || builtThisFrame > 0) return near;
-    }
-    const Source& source = PixelsOf(texture);
-    if (source.pixels.empty()) return nullptr;
 
-    // The stepped map and its inverse (window pixels to texels).
+    // The stepped map and its inverse (window pixels to texels), and one
+    // sample per pixel drawn to at the stepped scale.
     const float qAngle = static_cast<float>(angle) * angleStep;
     const float qx = StepScale(scaleX);
     const float qy = StepScale(scaleY / 2) * (py < 0.0f ? -1.0f : 1.0f);
     const float qc = std::cos(qAngle), qs = std::sin(qAngle);
-    const float inverse[4] = {qc / qx, qs / qx, -qs / qy, qc / qy};
-    // One sample per pixel drawn to at the stepped scale.
     const float samples = std::exp2(static_cast<float>(density) / 4.0f);
-    const float stepX = 1.0f / (qx * samples), stepY = 1.0f / (std::fabs(qy) * samples);
-    GlowSum sum = Build(source, textureOffset, quad, inverse, stepX, stepY, radius, spread, tinted ? colour : nullptr);
+    auto recipe = [&](const Source& source) {
+        Recipe r;
+        r.pixels = source.pixels;
+        r.width = source.width;
+        r.height = source.height;
+        r.textureOffset = textureOffset;
+        r.quad = quad;
+        r.inverse[0] = qc / qx;
+        r.inverse[1] = qs / qx;
+        r.inverse[2] = -qs / qy;
+        r.inverse[3] = qc / qy;
+        r.stepX = 1.0f / (qx * samples);
+        r.stepY = 1.0f / (std::fabs(qy) * samples);
+        r.radius = radius;
+        r.spread = spread;
+        r.tinted = tinted;
+        for (int ch = 0; ch < 3; ++ch) r.tint[ch] = colour[ch];
+        return r;
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    const bool late = start > budgetEnd;
+    if (buildInBackground || (late && (builtThisFrame > 0 || borrow))) {
+        const GlowSum* near = borrow ? Nearest(key) : nullptr;
+        if (near || (late && builtThisFrame > 0)) {
+            if (near) ++borrowedThisFrame;
+            if (buildInBackground) {
+                const Source& source = PixelsOf(texture);
+                if (source.pixels) Queue(key, recipe(source));
+            }
+            return near;
+        }
+    }
+    const Source& source = PixelsOf(texture);
+    if (!source.pixels) return nullptr;
+    Made made = Work(recipe(source));
+    if (made.tooLarge) return nullptr;
+    const GlowSum* sum = Keep(key, Upload(made));
     buildMsThisFrame += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (sum.bytes == 0 && !sum.texture && sum.norm < 0.0f) return nullptr;  // too large
-    sum.lastUsed = frame;
-    bytes += sum.bytes;
     ++builtThisFrame;
     ++builtTotal;
-    byTexture[texture].push_back(key);
-    return &sums.emplace(key, sum).first->second;
+    return sum;
 }
 
-GlowSum GlowCache::Build(const Source& source, MKVec2 textureOffset, const QuadShape& quad, const float inverse[4],
-                         float stepX, float stepY, int radius, float spread, const float* tint) {
-    const int texW = source.width, texH = source.height;
+GlowCache::Made GlowCache::Work(const Recipe& recipe) {
+    const int texW = recipe.width, texH = recipe.height;
+    const QuadShape& quad = recipe.quad;
+    const float* inverse = recipe.inverse;
+    const float stepX = recipe.stepX, stepY = recipe.stepY, spread = recipe.spread;
+    const int radius = recipe.radius;
+    const float* tint = recipe.tinted ? recipe.tint : nullptr;
     const float frameW = quad.uExtent * static_cast<float>(texW);
     const float frameH = quad.vExtent * static_cast<float>(texH);
 
@@ -257,10 +375,10 @@ GlowSum GlowCache::Build(const Source& source, MKVec2 textureOffset, const QuadS
     const float marginX = marginSamplesX * stepX, marginY = marginSamplesY * stepY;  // in texels
     const int width = static_cast<int>(std::ceil(frameW / stepX) + 2.0f * marginSamplesX);
     const int height = static_cast<int>(std::ceil(frameH / stepY) + 2.0f * marginSamplesY);
-    GlowSum sum;
+    Made sum;
     sum.tinted = tint != nullptr;
     if (static_cast<long>(width) * height > kLargestSum || width <= 0 || height <= 0) {
-        sum.norm = -1.0f;
+        sum.tooLarge = true;
         return sum;
     }
 
@@ -268,9 +386,9 @@ GlowSum GlowCache::Build(const Source& source, MKVec2 textureOffset, const QuadS
     // repeat wrapping, the frame offset added; its colour times its alpha is
     // what the additive blend adds.
     std::vector<float> total(static_cast<std::size_t>(width) * height * 3u, 0.0f);
-    const float offsetX = textureOffset.x * static_cast<float>(texW) - 0.5f;
-    const float offsetY = textureOffset.y * static_cast<float>(texH) - 0.5f;
-    const unsigned char* pixels = source.pixels.data();
+    const float offsetX = recipe.textureOffset.x * static_cast<float>(texW) - 0.5f;
+    const float offsetY = recipe.textureOffset.y * static_cast<float>(texH) - 0.5f;
+    const unsigned char* pixels = recipe.pixels->data();
     std::vector<int> col0(width), col1(width);
     std::vector<float> colT(width);
     for (const MKVec2& d : shifts) {
@@ -338,12 +456,12 @@ GlowSum GlowCache::Build(const Source& source, MKVec2 textureOffset, const QuadS
     sum.placement.m[1][2] = (top + bottom) * 0.5f;
     if (!(brightest > 0.0f)) return sum;  // nothing to add: no texture
 
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4u, 255);
+    sum.width = width;
+    sum.height = height;
+    sum.rgba.assign(static_cast<std::size_t>(width) * height * 4u, 255);
     const float toByte = 255.0f / brightest;
     for (std::size_t t = 0, n = static_cast<std::size_t>(width) * height; t < n; ++t)
         for (int ch = 0; ch < 3; ++ch)
-            rgba[t * 4 + ch] = static_cast<unsigned char>(std::lround(total[t * 3 + ch] * toByte));
-    sum.texture = MKGfxTextureLoadFromMemory(rgba.data(), width, height);
-    sum.bytes = rgba.size();
+            sum.rgba[t * 4 + ch] = static_cast<unsigned char>(std::lround(total[t * 3 + ch] * toByte));
     return sum;
 }

@@ -657,34 +657,68 @@ void GraphicsSystem::HideCovered() {
     }
 }
 
-namespace {
-
-// The rectangle x0..x1, y0..y1 of mesh units with texture coordinates
-// u0..u1, v0..v1, placed by `w` and added to the batch as the two triangles
-// of the kit's quads, in their vertex order.
-void BatchRect(const MKMtx33& w, float x0, float x1, float y0, float y1, float u0, float u1, float v0, float v1,
-               MKVec2 offset, const float tint[4]) {
+void GraphicsSystem::Place(unsigned mode, unsigned blend, MKGfxTexture* texture, unsigned filter, const MKMtx33& w,
+                           float x0, float x1, float y0, float y1, float u0, float u1, float v0, float v1,
+                           MKVec2 offset, const float tint[4]) {
+    // The two triangles of the kit's quads, in their vertex order.
     const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x0, y1, u0, v1},
                                  {x1, y1, u1, v1}, {x0, y1, u0, v1}, {x1, y0, u1, v0}};
-    float xy[12], uv[12];
+    PlacedQuad q;
+    q.left = q.bottom = std::numeric_limits<float>::infinity();
+    q.right = q.top = -std::numeric_limits<float>::infinity();
     for (int i = 0; i < 6; ++i) {
         const float x = corners[i][0], y = corners[i][1];
-        xy[i * 2] = w.m[0][0] * x + w.m[0][1] * y + w.m[0][2];
-        xy[i * 2 + 1] = w.m[1][0] * x + w.m[1][1] * y + w.m[1][2];
-        uv[i * 2] = corners[i][2];
-        uv[i * 2 + 1] = corners[i][3];
+        q.xy[i * 2] = w.m[0][0] * x + w.m[0][1] * y + w.m[0][2];
+        q.xy[i * 2 + 1] = w.m[1][0] * x + w.m[1][1] * y + w.m[1][2];
+        q.uv[i * 2] = corners[i][2];
+        q.uv[i * 2 + 1] = corners[i][3];
+        q.left = std::min(q.left, q.xy[i * 2]);
+        q.right = std::max(q.right, q.xy[i * 2]);
+        q.bottom = std::min(q.bottom, q.xy[i * 2 + 1]);
+        q.top = std::max(q.top, q.xy[i * 2 + 1]);
     }
-    MKGfxBatchTriangles(xy, uv, 6, offset.x, offset.y, tint);
-}
+    // A pixel both quads draw has its centre inside both: the boxes, widened
+    // far beyond any rounding, then meet. A box that is not a number meets all.
+    constexpr float kSlack = 1.0f;
+    q.left -= kSlack, q.right += kSlack, q.bottom -= kSlack, q.top += kSlack;
+    q.offset = offset;
+    for (int i = 0; i < 4; ++i) q.tint[i] = tint[i];
+    q.next = -1;
+    const int index = static_cast<int>(placed.size());
+    placed.push_back(q);
 
-}  // namespace
-
-void GraphicsSystem::Batch(const MKMtx33& world, const FrameSprite& s, float dx, float dy, MKVec2 offset,
-                           const float tint[4]) {
-    MKMtx33 w = world;
-    w.m[0][2] += dx;
-    w.m[1][2] += dy;
-    BatchRect(w, s.x0, s.x1, s.y0, s.y1, s.u0, s.u1, s.v0, s.v1, offset, tint);
+    auto apart = [](float l0, float r0, float b0, float t0, const PlacedQuad& o) {
+        return r0 < o.left || o.right < l0 || t0 < o.bottom || o.top < b0;
+    };
+    // From the latest run back, over at most a few runs: the first of the
+    // same state, unless a quad of a run on the way overlaps this one.
+    constexpr int kLookBack = 16;
+    int join = -1;
+    for (std::size_t r = runs.size(), looked = 0; r-- > 0 && looked < kLookBack; ++looked) {
+        const Run& run = runs[r];
+        if (run.mode == mode && run.blend == blend && run.texture == texture && run.filter == filter) {
+            join = static_cast<int>(r);
+            break;
+        }
+        if (apart(run.left, run.right, run.bottom, run.top, q)) continue;
+        bool overlaps = false;
+        for (int i = run.first; i >= 0 && !overlaps; i = placed[i].next) {
+            const PlacedQuad& o = placed[i];
+            overlaps = !apart(o.left, o.right, o.bottom, o.top, q);
+        }
+        if (overlaps) break;
+    }
+    if (join < 0) {
+        runs.push_back(Run{mode, blend, filter, texture, q.left, q.right, q.bottom, q.top, index, index});
+        return;
+    }
+    Run& run = runs[join];
+    placed[run.last].next = index;
+    run.last = index;
+    run.left = std::min(run.left, q.left);
+    run.right = std::max(run.right, q.right);
+    run.bottom = std::min(run.bottom, q.bottom);
+    run.top = std::max(run.top, q.top);
 }
 
 void GraphicsSystem::DrawFrame() {
@@ -747,11 +781,33 @@ void GraphicsSystem::DrawFrame() {
         bindingKnown = true;
     };
 
+    // The runs gathered so far, to the driver: one draw call each.
+    auto drawRuns = [&] {
+        lastFrame.runs += static_cast<int>(runs.size());
+        for (const Run& run : runs) {
+            setMode(run.mode);
+            setBlend(run.blend);
+            bind(run.texture, MKVec2{0.0f, 0.0f}, run.filter);
+            for (int i = run.first; i >= 0; i = placed[i].next) {
+                const PlacedQuad& q = placed[i];
+                MKGfxBatchTriangles(q.xy, q.uv, 6, q.offset.x, q.offset.y, q.tint);
+            }
+        }
+        runs.clear();
+        placed.clear();
+    };
+
     for (const FrameSprite& sprite : frame) {
         if (sprite.covered) continue;
         DrawComponent* draw = sprite.draw;
         if (sprite.opaque) ++lastFrame.opaque;
-        setBlend(sprite.opaque ? MK_BLEND_MODE_NONE : MK_BLEND_MODE_BLEND);
+        const unsigned ownBlend = sprite.opaque ? MK_BLEND_MODE_NONE : MK_BLEND_MODE_BLEND;
+        // What is not a placed quad is drawn where it stands: every run
+        // gathered before it goes first.
+        if (sprite.fills || sprite.dark || !sprite.quad) {
+            drawRuns();
+            setBlend(ownBlend);
+        }
         if (sprite.fills) {
             // Black over every pixel: the same as clearing to black.
             ++lastFrame.flat;
@@ -793,21 +849,25 @@ void GraphicsSystem::DrawFrame() {
             });
             continue;
         }
-        // Placed quads in the batch programs: consecutive sprites of one
-        // texture, filter and blend mode go to the driver in one call.
-        setMode(sprite.plain ? MK_RENDER_MODE_BATCH_SPRITE : MK_RENDER_MODE_BATCH_TEXTURE);
-        bind(draw->texture, MKVec2{0.0f, 0.0f}, filter);
+        // Placed quads in the batch programs, gathered into runs of one
+        // texture, filter and blend mode: each run goes to the driver in one call.
+        const unsigned batchMode = sprite.plain ? MK_RENDER_MODE_BATCH_SPRITE : MK_RENDER_MODE_BATCH_TEXTURE;
+        const MKMtx33& world = *draw->worldMatrix;
         const float own[4] = {draw->color.r, draw->color.g, draw->color.b, draw->color.a};
-        Batch(*draw->worldMatrix, sprite, 0.0f, 0.0f, draw->textureOffset, own);
+        Place(batchMode, ownBlend, draw->texture, filter, world, sprite.x0, sprite.x1, sprite.y0, sprite.y1, sprite.u0,
+              sprite.u1, sprite.v0, sprite.v1, draw->textureOffset, own);
         if (!sprite.bloom) continue;
 
         if (!sprite.glow) {
             // The copies, drawn the plain way.
             ++lastFrame.glowCopies;
-            setBlend(MK_BLEND_MODE_ADD);
             const float copyTint[4] = {draw->color.r, draw->color.g, draw->color.b, alpha};
             ForEachGlowOffset(*sprite.bloom, [&](const MKVec2& offset) {
-                Batch(*draw->worldMatrix, sprite, offset.x, offset.y, draw->textureOffset, copyTint);
+                MKMtx33 copy = world;
+                copy.m[0][2] += offset.x;
+                copy.m[1][2] += offset.y;
+                Place(batchMode, MK_BLEND_MODE_ADD, draw->texture, filter, copy, sprite.x0, sprite.x1, sprite.y0,
+                      sprite.y1, sprite.u0, sprite.u1, sprite.v0, sprite.v1, draw->textureOffset, copyTint);
             });
             continue;
         }
@@ -817,13 +877,12 @@ void GraphicsSystem::DrawFrame() {
         // alpha (the alpha as the blend sees it, in 8 bits).
         const float f = std::round(std::min(alpha, 1.0f) * 255.0f) / 255.0f * sprite.glow->norm;
         const Color4 colour = sprite.glow->tinted ? Color4{1.0f, 1.0f, 1.0f, 1.0f} : draw->color;
-        setMode(MK_RENDER_MODE_BATCH_SPRITE);
-        setBlend(MK_BLEND_MODE_ADD);
-        bind(sprite.glow->texture, MKVec2{0.0f, 0.0f}, MK_TEXTURE_MODE_LINEAR);
-        MKMtx33 world;
-        MKMtx33Concat(&world, draw->worldMatrix, &sprite.glow->placement);
+        MKMtx33 placement;
+        MKMtx33Concat(&placement, draw->worldMatrix, &sprite.glow->placement);
         const float sumTint[4] = {colour.r * f, colour.g * f, colour.b * f, 1.0f};
-        BatchRect(world, -0.5f, 0.5f, -0.5f, 0.5f, 0.0f, 1.0f, 1.0f, 0.0f, MKVec2{0.0f, 0.0f}, sumTint);
+        Place(MK_RENDER_MODE_BATCH_SPRITE, MK_BLEND_MODE_ADD, sprite.glow->texture, MK_TEXTURE_MODE_LINEAR, placement,
+              -0.5f, 0.5f, -0.5f, 0.5f, 0.0f, 1.0f, 1.0f, 0.0f, MKVec2{0.0f, 0.0f}, sumTint);
     }
+    drawRuns();
     MKGfxBatchFlush();
 }

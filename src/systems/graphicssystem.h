@@ -36,7 +36,7 @@ bool IntendedPictureSize(const char* key, int* width, int* height);
 
 class GraphicsSystem : public BaseSystem, public EventListener<Events::EV_ENTITY_POOL_CHANGED> {
 public:
-    GraphicsSystem() = default;
+    GraphicsSystem() : BaseSystem(false, true) {}
     // Frees every texture, every cached quad and the font, and unsubscribes.
     ~GraphicsSystem() override;
 
@@ -108,6 +108,7 @@ public:
         int flat = 0;        // drawn as flat colour (black tint on an opaque picture)
         int fills = 0;       // of those, covering the window: a clear of the colour buffer
         int aligned = 0;     // drawn texel for pixel, with the cheaper nearest filter
+        int runs = 0;        // runs of placed quads of one drawing state: one draw call each
     };
     FrameCounts lastFrame;
     GlowCache glowCache;
@@ -149,11 +150,32 @@ private:
     void CollectFrame();
     void HideCovered();
     void DrawFrame();
-    // The sprite's quad, or its visible part, placed by `world` moved by
-    // (dx, dy) window pixels, added to the batch in colour `tint`.
-    static void Batch(const MKMtx33& world, const FrameSprite& sprite, float dx, float dy, MKVec2 offset,
-                      const float tint[4]);
     void DrawTexts();
     std::map<const MKGfxVertexList*, QuadShape> quadShapes;  // the shapes of the quads in meshCache
     std::vector<FrameSprite> frame;
+
+    // The frame's placed quads, gathered into runs of one drawing state (render
+    // mode, blend mode, texture and filter) before they go to the driver: a
+    // quad joins the latest run of its state when no quad of a later run
+    // overlaps it, since then drawing it earlier changes no pixel.
+    struct PlacedQuad {
+        float xy[12], uv[12];  // the quad's two triangles, placed
+        MKVec2 offset;
+        float tint[4];
+        float left, right, bottom, top;  // the box of its corners
+        int next;                        // the next quad of its run, or -1
+    };
+    struct Run {
+        unsigned mode, blend, filter;
+        MKGfxTexture* texture;
+        float left, right, bottom, top;  // the box of its quads
+        int first, last;
+    };
+    // Adds the rectangle x0..x1, y0..y1 of mesh units with texture coordinates
+    // u0..u1, v0..v1, placed by `w`, to the runs.
+    void Place(unsigned mode, unsigned blend, MKGfxTexture* texture, unsigned filter, const MKMtx33& w, float x0,
+               float x1, float y0, float y1, float u0, float u1, float v0, float v1, MKVec2 offset,
+               const float tint[4]);
+    std::vector<PlacedQuad> placed;
+    std::vector<Run> runs;
 };

@@ -61,7 +61,8 @@ protected:
         graphics = System<GraphicsSystem>("Graphics");
         ASSERT_NE(graphics, nullptr);
         graphics->glowCache.buildBudgetMs = 1e9;  // every glow from its sum, at every scale
-        graphics->textsAtFullSize = false;        // the texts too go through the scaled target
+        graphics->glowCache.buildInBackground = false;
+        graphics->textsAtFullSize = false;  // the texts too go through the scaled target
     }
     void TearDown() override {
         MKGfxSetRenderScale(1.0f);

@@ -33,6 +33,7 @@ protected:
         graphics = System<GraphicsSystem>("Graphics");
         ASSERT_NE(graphics, nullptr);
         graphics->glowCache.buildBudgetMs = 1e9;  // every glow from its sum
+        graphics->glowCache.buildInBackground = false;
     }
 
     // Draws the current frame both ways (saving both pictures) and checks

@@ -76,6 +76,7 @@ protected:
         graphics->componentManager = &world->components();
         graphics->entityManager = &world->entities;
         graphics->glowCache.buildBudgetMs = 1e9;  // every glow from its sum
+        graphics->glowCache.buildInBackground = false;
     }
     MKGfxTexture* Texture(const std::vector<unsigned char>& pixels, int w, int h) {
         textures.push_back(MKGfxTextureLoadFromMemory(pixels.data(), w, h));
@@ -180,6 +181,9 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
             p[0] = static_cast<unsigned char>(x * 12), p[1] = static_cast<unsigned char>(y * 15), p[2] = 200,
             p[3] = 255;
         }
+    // Two kinds of picture in one drawing state but for the texture.
+    MKGfxTexture* kindA = Texture(disc, 64, 64);
+    MKGfxTexture* kindB = Texture(Solid(5, 7, 200, 10, 10, 200), 5, 7);
     const struct {
         const char* what;
         std::function<void()> stage;
@@ -253,6 +257,27 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
              Sprite(Texture(Solid(5, 7, 10, 200, 10, 255), 5, 7), -100.0f, 0.0f, 150.0f, 0.0f, 5, {1, 1, 1, 0.5f});
          },
          &GraphicsSystem::FrameCounts::opaque, 1},
+        // Pictures of two kinds taking turns: those apart join one draw call
+        // per kind, those that overlap keep their order.
+        {"two kinds taking turns, apart",
+         [&] {
+             for (int i = 0; i < 6; ++i) Sprite(i % 2 ? kindB : kindA, -750.0f + 300.0f * i, 0.0f, 150.0f, 0.5f, 6);
+         },
+         &GraphicsSystem::FrameCounts::runs, 2},
+        {"two kinds taking turns, each over the one before",
+         [&] {
+             for (int i = 0; i < 4; ++i) Sprite(i % 2 ? kindB : kindA, -150.0f + 100.0f * i, 0.0f, 150.0f, 0.5f, 6);
+         },
+         &GraphicsSystem::FrameCounts::runs, 4},
+        {"two kinds taking turns, one over the one before and one apart",
+         [&] {
+             Sprite(kindA, -600.0f, 0.0f, 150.0f, 0.5f, 6);
+             Sprite(kindB, 0.0f, 0.0f, 150.0f, 0.5f, 6);
+             Sprite(kindA, 60.0f, 30.0f, 150.0f, 0.5f, 6);   // over the one before: after it
+             Sprite(kindA, 600.0f, 0.0f, 150.0f, 0.5f, 6);   // joins the one before
+             Sprite(kindB, -600.0f, 0.0f, 100.0f, 0.2f, 6);  // over the first: after it
+         },
+         &GraphicsSystem::FrameCounts::runs, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,6 +289,74 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
         // Glows aside, the same pixels but for rounding in the rasteriser.
         EXPECT_LE(d.largest, graphics->lastFrame.glowSums ? kGlowLargest : 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The glow sums the worker thread makes: what arrives is the sum made at
+// once, and what was asked for before a Clear never arrives.
+class WorkerGlow : public Drawing {
+protected:
+    // One glowing disc turned by `rotation`, drawn the normal way.
+    std::vector<unsigned char> Draw(float rotation) {
+        disc->owner->GetComponent<TransformComponent>()->rotation = rotation;
+        MKSysFrameStart();
+        graphics->Render();
+        return ReadWindow();
+    }
+    void Start(bool background) {
+        Fresh();
+        graphics->glowCache.buildInBackground = background;
+        if (!picture) picture = Texture(Disc(112), 112, 112);
+        disc = Sprite(picture, 10.25f, 5.5f, 112.0f, 0.0f, 5, {1, 1, 1, 1}, EntityKind::PowerUpHolder);
+        Glow(disc, 0.9f);
+    }
+    MKGfxTexture* picture = nullptr;
+    DrawComponent* disc = nullptr;
+};
+
+TEST_F(WorkerGlow, ASumMadeOnTheWorkerIsTheSumMadeAtOnce) {
+    Start(false);
+    Draw(0.0f);
+    const std::vector<unsigned char> atOnce = Draw(0.7f);
+    ASSERT_EQ(graphics->glowCache.builtThisFrame, 1);
+
+    Start(true);
+    // The picture's first sum has nothing to borrow: it is made at once.
+    Draw(0.0f);
+    EXPECT_EQ(graphics->glowCache.builtThisFrame, 1);
+    // Turned, the glow borrows that sum while the worker makes its own.
+    const std::vector<unsigned char> borrowed = Draw(0.7f);
+    EXPECT_EQ(graphics->glowCache.builtThisFrame, 0);
+    EXPECT_EQ(graphics->glowCache.borrowedThisFrame, 1);
+    EXPECT_NE(borrowed, atOnce);
+    graphics->glowCache.WaitForWorker();
+    const std::vector<unsigned char> arrived = Draw(0.7f);
+    EXPECT_EQ(graphics->glowCache.arrivedThisFrame, 1);
+    EXPECT_EQ(graphics->glowCache.borrowedThisFrame, 0);
+    EXPECT_EQ(graphics->lastFrame.glowSums, 1);
+    EXPECT_TRUE(arrived == atOnce) << "the worker's sum draws other pixels than the one made at once";
+    // Once there, it is used as it is: nothing is made again.
+    Draw(0.7f);
+    EXPECT_EQ(graphics->glowCache.builtThisFrame + graphics->glowCache.arrivedThisFrame, 0);
+}
+
+TEST_F(WorkerGlow, SumsAskedForBeforeAClearNeverArrive) {
+    Start(true);
+    Draw(0.0f);
+    Draw(0.7f);  // queued
+    graphics->glowCache.Clear();
+    graphics->glowCache.WaitForWorker();
+    Draw(1.4f);  // made at once again: the clear dropped the sum it could borrow
+    EXPECT_EQ(graphics->glowCache.arrivedThisFrame, 0);
+    EXPECT_EQ(graphics->glowCache.builtThisFrame, 1);
+    EXPECT_EQ(graphics->glowCache.Entries(), 1u);
+
+    // Gone with sums still queued: the worker is stopped and waited for.
+    for (int turn = 1; turn <= 12; ++turn) Draw(0.1f * turn);
+    graphics.reset();
 }
 
 }  // namespace

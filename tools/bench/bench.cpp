@@ -334,7 +334,7 @@ void FreeProgram(GLuint program) {
 
 struct Samples {
     std::vector<double> wall, cpu, floorWall, floorFinishWall, floorCpu, draws, quads, runs;
-    std::vector<double> outside, covered, opaque, trimmed, aligned, glowSums, glowCopies, built;
+    std::vector<double> outside, covered, opaque, trimmed, aligned, glowSums, glowCopies, built, arrived;
     std::vector<double> startup, firstFrame;
     std::vector<double> finishWait, swap;                 // the present's parts, ms
     std::vector<double> processCpu;                       // CPU time of all the process's threads, ms
@@ -493,6 +493,7 @@ void TakeCounts(const GraphicsSystem* graphics, Samples& out) {
     out.glowSums.push_back(c.glowSums);
     out.glowCopies.push_back(c.glowCopies);
     out.built.push_back(graphics->glowCache.builtThisFrame);
+    out.arrived.push_back(graphics->glowCache.arrivedThisFrame);
     out.glowBuildMs.push_back(graphics->glowCache.buildMsThisFrame);
     out.borrowed.push_back(graphics->glowCache.borrowedThisFrame);
 }
@@ -637,11 +638,11 @@ void Report(const char* name, const Samples& s) {
     std::printf(
         "%-15s draw calls %.0f, quads in the floor %.0f in %.0f runs; sprites skipped outside %.0f, covered %.0f; "
         "opaque %.0f, trimmed %.0f, texel for pixel %.0f; glows as one quad %.0f, as copies %.0f (p99 %.0f); glow sums "
-        "made per frame p99 %.0f\n",
+        "made per frame p99 %.0f, from the worker p99 %.0f\n",
         "", Percentile(s.draws, 0.5), Percentile(s.quads, 0.5), Percentile(s.runs, 0.5), Percentile(s.outside, 0.5),
         Percentile(s.covered, 0.5), Percentile(s.opaque, 0.5), Percentile(s.trimmed, 0.5), Percentile(s.aligned, 0.5),
         Percentile(s.glowSums, 0.5), Percentile(s.glowCopies, 0.5), Percentile(s.glowCopies, 0.99),
-        Percentile(s.built, 0.99));
+        Percentile(s.built, 0.99), Percentile(s.arrived, 0.99));
     std::vector<std::pair<double, const char*>> systems;
     for (const auto& entry : s.systemMs) systems.emplace_back(Percentile(entry.second, 0.5), entry.first);
     std::sort(systems.rbegin(), systems.rend());

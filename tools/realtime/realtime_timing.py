@@ -4,10 +4,16 @@ time, driven through real X input (xdotool), on the X display in DISPLAY:
 
   battle   the countdown after resuming from the pause menu: 3.5 s of game
            time. The game is taken from the main menu to a battle (Play,
-           Confirm, a click through the help screen), the Vorms are steered
-           for a few seconds, Escape pauses, Continue resumes; the countdown's
-           four pictures (3, 2, 1, GO) are watched in the middle of the screen
-           until the battle shows again.
+           Confirm, a click through the help screen, the first countdown
+           watched to its end), the Vorms are steered for a few seconds,
+           Escape pauses, Continue resumes. The countdown
+           is recognised by the colour of its disc's ring (red 3, orange 2,
+           yellow 1, green GO), read at four points around the middle of the
+           screen that only the ring covers: it starts when the red 3 first
+           shows and ends when, after the green GO, no ring shows any more
+           (the battle is back). The wall time between the two is the 3.5 s
+           countdown (give or take one pass); each picture's own second is
+           printed too.
   menu     the CPU time of the game's own thread (and of the whole process)
            over 10 s at the main menu, as a share of one core
 
@@ -38,12 +44,43 @@ x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XGetImage.restype = ctypes.c_void_p
 x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
 x11.XDestroyImage.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 ALL_PLANES = 0xFFFFFFFF
 Z_PIXMAP = 2
+
+
+class XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage (enough to read its pixels)."""
+    _fields_ = ([(n, ctypes.c_int) for n in ("width", "height", "xoffset", "format")] + [("data", ctypes.c_void_p)] +
+                [(n, ctypes.c_int) for n in ("byte_order", "bitmap_unit", "bitmap_bit_order", "bitmap_pad", "depth",
+                                             "bytes_per_line", "bits_per_pixel")])
+
+
+# The countdown's pictures by the hue of their ring (degrees), in the order
+# they show: 3 red, 2 orange, 1 yellow, GO green.
+COUNTDOWN_PICTURES = (("3", lambda h: h < 16 or h > 340), ("2", lambda h: 16 <= h < 38),
+                      ("1", lambda h: 38 <= h < 62), ("GO", lambda h: 100 <= h < 170))
+# Where the ring is read: the four diagonals at 108 of the picture's 1080
+# pixels from the middle, between the disc's inner white line and its dark
+# edge, clear of the digits and inside the GO star.
+RING_POINTS = tuple((0.5 + dx * 108 / 1920.0, 0.5 + dy * 108 / 1080.0)
+                    for dx, dy in ((-0.7071, -0.7071), (0.7071, -0.7071), (-0.7071, 0.7071), (0.7071, 0.7071)))
+
+
+def hue_of(r, g, b):
+    """Hue in degrees of a strongly coloured pixel, or None for greys, darks and pales."""
+    hi, lo = max(r, g, b), min(r, g, b)
+    if hi < 90 or hi - lo < 0.25 * hi:
+        return None
+    d = float(hi - lo)
+    if hi == r:
+        h = 60.0 * (((g - b) / d) % 6.0)
+    elif hi == g:
+        h = 60.0 * ((b - r) / d + 2.0)
+    else:
+        h = 60.0 * ((r - g) / d + 4.0)
+    return h
 
 
 class Screen:
@@ -64,22 +101,44 @@ class Screen:
     def at(self, fx, fy):
         return self.px + int(fx * self.pw), self.py + int(fy * self.ph)
 
-    def patch(self, fx, fy, fw, fh, step=4):
-        """Mean brightness (0-255) and a coarse fingerprint of a block of the picture."""
-        x, y = self.at(fx, fy)
-        w, h = max(1, int(fw * self.pw)), max(1, int(fh * self.ph))
+    def pixels(self, x, y, w, h):
+        """The screen's pixels in a rectangle, as rows of (red, green, blue)."""
+        x, y = max(0, min(x, self.width - w)), max(0, min(y, self.height - h))
         image = x11.XGetImage(self.display, self.root, x, y, w, h, ALL_PLANES, Z_PIXMAP)
         if not image:
-            return 0.0, ()
-        total, values = 0, []
-        for yy in range(0, h, step):
-            for xx in range(0, w, step):
-                p = x11.XGetPixel(image, xx, yy)
-                v = ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)
-                total += v
-                values.append(v // 24)
+            return []
+        info = ctypes.cast(image, ctypes.POINTER(XImage)).contents
+        data = ctypes.string_at(info.data, info.bytes_per_line * h)
+        step = info.bits_per_pixel // 8
+        rows = [[(data[o + 2], data[o + 1], data[o]) for o in range(j * info.bytes_per_line,
+                                                                   j * info.bytes_per_line + w * step, step)]
+                for j in range(h)]
         x11.XDestroyImage(image)
-        return total / (3.0 * len(values)), tuple(values)
+        return rows
+
+    def patch(self, fx, fy, fw, fh, step=4):
+        """Mean brightness (0-255) of a block of the picture."""
+        x, y = self.at(fx, fy)
+        rows = self.pixels(x, y, max(1, int(fw * self.pw)), max(1, int(fh * self.ph)))
+        values = [sum(p) for row in rows[::step] for p in row[::step]]
+        return sum(values) / (3.0 * len(values)) if values else 0.0
+
+    def countdown_picture(self):
+        """Which of the countdown's pictures shows ("3", "2", "1", "GO"), or None:
+        all four ring points must agree."""
+        found = None
+        for fx, fy in RING_POINTS:
+            x, y = self.at(fx, fy)
+            rows = self.pixels(x - 2, y - 2, 5, 5)
+            n = sum(len(row) for row in rows)
+            if not n:
+                return None
+            h = hue_of(*(sum(p[c] for row in rows for p in row) // n for c in range(3)))
+            name = next((name for name, is_it in COUNTDOWN_PICTURES if h is not None and is_it(h)), None)
+            if name is None or (found is not None and name != found):
+                return None
+            found = name
+        return found
 
     def close(self):
         x11.XCloseDisplay(self.display)
@@ -107,10 +166,6 @@ def wait_for(condition, limit, every=0.01):
     return False
 
 
-def similar(a, b):
-    return sum(1 for x, y in zip(a, b) if x == y) / max(1, len(a)) >= 0.9
-
-
 def cpu_ticks(pid, tid=None):
     """utime + stime of the process (or one of its threads) in clock ticks."""
     path = "/proc/%d/stat" % pid if tid is None else "/proc/%d/task/%d/stat" % (pid, tid)
@@ -128,23 +183,32 @@ def menu_cpu(pid, seconds=10.0):
     return (own1 - own0) / hz / wall, (all1 - all0) / hz / wall
 
 
-def countdown(screen):
-    """Wall time of the countdown after Continue, or None."""
-    click(screen, 0.5, 0.6)
-    clicked = time.monotonic()
-    _, paused = screen.patch(0.42, 0.42, 0.16, 0.16)
-    pictures, last, times = 0, paused, []
-    end = clicked + 20.0
-    while time.monotonic() < end and pictures < 5:
-        _, now = screen.patch(0.42, 0.42, 0.16, 0.16)
-        if now and not similar(now, last):
-            pictures += 1
-            times.append(time.monotonic())
-            last = now
-        time.sleep(0.005)
-    if pictures < 5:
+def countdown(screen, limit=20.0):
+    """Wall times at which each countdown picture first showed, and when the
+    battle came back; None when the countdown was not seen through within
+    `limit` seconds. A reading counts when two reads in a row agree (a read
+    may catch a frame half drawn, or a ring softened by a reduced render
+    scale), and only the picture expected next counts: the first pass after
+    Continue may still show the last countdown's GO, the count starts at the 3."""
+    order = [name for name, _ in COUNTDOWN_PICTURES] + [None]  # None: the battle, no ring
+    seen, last = {}, (False, None, 0.0)
+    end = time.monotonic() + limit
+    while time.monotonic() < end and len(seen) < len(order):
+        # Every 10 ms: finer reads would take the game's processor time.
+        time.sleep(0.01)
+        now = time.monotonic()
+        picture = screen.countdown_picture()
+        expected = order[len(seen)]
+        read_before, before, since = last
+        if picture == expected and read_before and before == picture:
+            seen[expected] = since
+            last = (False, None, 0.0)
+            continue
+        last = (True, picture, now if not (read_before and before == picture) else since)
+    if len(seen) < len(order):
         return None
-    return times[4] - times[0]
+    seen["battle"] = seen.pop(None)
+    return seen
 
 
 def main():
@@ -164,7 +228,7 @@ def main():
     ok = True
     try:
         # The main menu: the Play button's plate is bright.
-        if not wait_for(lambda: screen.patch(0.78, 0.375, 0.1, 0.025)[0] > 180, 40.0):
+        if not wait_for(lambda: screen.patch(0.78, 0.375, 0.1, 0.025) > 180, 40.0):
             print("main menu not seen")
             return 1
         time.sleep(1.5)
@@ -177,7 +241,9 @@ def main():
         click(screen, 0.5, 0.9)  # Confirm
         time.sleep(2.5)
         click(screen, 0.5, 0.5)  # through the help screen
-        time.sleep(5.0)  # the first countdown
+        if countdown(screen, 40.0) is None:  # the first countdown, to its end
+            print("the first countdown was not seen through")
+            return 1
         ratios = []
         for r in range(rounds):
             # Steer both Vorms for a while, then pause (Escape acts when let go).
@@ -186,14 +252,18 @@ def main():
             xdo("keyup", "d", "Left")
             xdo("key", "Escape")
             time.sleep(1.0)
-            wall = countdown(screen)
-            if wall is None:
-                print("battle round %d: the countdown was not seen" % (r + 1))
+            click(screen, 0.5, 0.6)  # Continue
+            times = countdown(screen)
+            if times is None:
+                print("battle round %d: the countdown was not seen through" % (r + 1))
                 ok = False
                 continue
+            wall = times["battle"] - times["3"]
             ratios.append(COUNTDOWN / wall)
-            print("battle round %d: the %.1f s countdown lasted %.2f s of wall time: game time / wall time %.2f"
-                  % (r + 1, COUNTDOWN, wall, COUNTDOWN / wall))
+            print("battle round %d: the %.1f s countdown lasted %.2f s of wall time (3 %.2f s, 2 %.2f s, 1 %.2f s, "
+                  "GO %.2f s; game time 1, 1, 1, 0.5 s): game time / wall time %.2f"
+                  % (r + 1, COUNTDOWN, wall, times["2"] - times["3"], times["1"] - times["2"], times["GO"] - times["1"],
+                     times["battle"] - times["GO"], COUNTDOWN / wall))
             time.sleep(1.0)
         if ratios:
             print("battle: game time / wall time %.2f (median of %d)" % (sorted(ratios)[len(ratios) // 2], len(ratios)))

@@ -43,8 +43,10 @@ int Save(const std::string& out) {
         return 2;
     }
     // Every glow of a picture from its cached sum, none as copies for want of time.
-    if (auto* graphics = game.game->systemManager->GetSystem<GraphicsSystem>(SystemName::Graphics))
+    if (auto* graphics = game.game->systemManager->GetSystem<GraphicsSystem>(SystemName::Graphics)) {
         graphics->glowCache.buildBudgetMs = 1e9;
+        graphics->glowCache.buildInBackground = false;
+    }
     int failed = 0;
     std::string why;
     const bool played = PlayShowcase(

@@ -3,6 +3,8 @@
 // (forward push, steering, skills), blinking invulnerability, ramming damage,
 // lives and the round and match outcomes.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -52,6 +54,22 @@ static_assert(RowsFollowTheValues(kVormTypes, &VormTypeInfo::type),
 constexpr const VormTypeInfo* VormTypeOf(int type) {
     return type >= 0 && type < kVormTypeCount ? &kVormTypes[type] : nullptr;
 }
+
+// A head's damage rating at `speed`: the segments it cuts from a Vorm it rams,
+// and those it loses itself in a head-on meeting. It is `baseDamage` at rest
+// and three times that at kDamageFullSpeed (with the base damage 2 that is
+// 2 + speed / 100), kept within kMinDamage..kMaxDamage.
+inline constexpr float kDamageFullSpeed = 400.0f;
+inline constexpr int kMinDamage = 2;
+inline constexpr int kMaxDamage = 10;
+inline int DamageRating(float speed, int baseDamage) {
+    const float base = static_cast<float>(baseDamage);
+    const int damage = static_cast<int>(std::trunc(speed / kDamageFullSpeed * 2.0f * base + base));
+    return std::clamp(damage, kMinDamage, kMaxDamage);
+}
+
+// The share of its speed a Flip Vorm keeps when it turns round.
+inline constexpr float kFlipSpeedKept = 0.6f;
 
 class VormSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:

@@ -267,6 +267,7 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
             }
             return false;
         }
+        case VormType::Count: break;
     }
     return false;  // a byte of no type has no skill
 }

@@ -452,6 +452,7 @@ void VormSystem::SkillStep(BaseEntity* head, VormHeadComponent& vorm, bool trigg
             vorm.skillTimer = 0.0f;
             break;
         }
+        case VormType::Count: break;  // a byte of no type has no skill
     }
 }
 

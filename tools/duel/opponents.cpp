@@ -104,6 +104,7 @@ MKVec2 HumanLikePlayer::Target(const Sight& sight, bool* skill) const {
                 *skill = !me.segments.empty() && fromTail < 300.0f && fromTail < 0.5f * distance;
                 break;
             }
+            case VormType::Count: break;  // no type, no skill
         }
     }
     return target;

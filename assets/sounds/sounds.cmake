@@ -1,6 +1,6 @@
-# Sounds: every recipe in this folder is rendered by the vorms_synth tool
-# (tools/synth/) into Resources/Sounds/. The two MP3 tracks are rendered to a
-# WAV in the build folder first and encoded with lame. Each output depends on
+# Sounds: every sound in sounds.list is rendered from its recipe by the
+# vorms_synth tool (tools/synth/) into Resources/Sounds/. An MP3 track is
+# rendered to a WAV in the build folder first and encoded with lame. Each output depends on
 # its recipe, the files the recipe includes and the synth itself, so only what
 # changed is rendered again.
 find_program(LAME_EXECUTABLE lame REQUIRED)
@@ -44,14 +44,29 @@ function(vorms_sound recipe output)
   set(VORMS_SOUND_OUTPUTS ${VORMS_SOUND_OUTPUTS} ${out} PARENT_SCOPE)
 endfunction()
 
-vorms_sound(menu_loop.sound    MainMenu-Loop.mp3)
-vorms_sound(battle_intro.sound BattleMusic-Intro.mp3 battle_kit.inc)
-vorms_sound(battle_loop.sound  BattleMusic-Loop.wav  battle_kit.inc)
-vorms_sound(star.sound         StarMode-Music.wav)
-vorms_sound(health.sound       Health-SFX.wav)
-vorms_sound(springboost.sound  SpringBoost-SFX.wav)
-vorms_sound(speedup.sound      SpeedUp-SFX.wav)
-vorms_sound(hit.sound          hitsound.wav)
-vorms_sound(explosion.sound    explosion.wav)
+# One sound per line of sounds.list: file, recipe, shortest, longest, kind,
+# ending, then the files the recipe includes; a # starts a comment.
+set(VORMS_SOUND_LIST ${CMAKE_CURRENT_LIST_DIR}/sounds.list)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORMS_SOUND_LIST})
+file(STRINGS ${VORMS_SOUND_LIST} sound_lines)
+foreach(line IN LISTS sound_lines)
+  string(REGEX REPLACE "#.*" "" line "${line}")
+  string(STRIP "${line}" line)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(LENGTH fields field_count)
+  if(field_count LESS 6)
+    message(FATAL_ERROR "${VORMS_SOUND_LIST}: \"${line}\" needs a file, a recipe, two lengths, a kind and an ending")
+  endif()
+  list(GET fields 0 output)
+  list(GET fields 1 recipe)
+  set(includes)
+  if(field_count GREATER 6)
+    list(SUBLIST fields 6 -1 includes)
+  endif()
+  vorms_sound(${recipe} ${output} ${includes})
+endforeach()
 
 add_custom_target(sounds ALL DEPENDS ${VORMS_SOUND_OUTPUTS})

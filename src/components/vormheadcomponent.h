@@ -16,6 +16,8 @@ public:
     static constexpr float kNormalAcceleration = 200.0f;
     static constexpr float kNormalTurnSpeed = 6.0f;
     static constexpr float kNormalMinSpeed = 100.0f;
+    // Every head's damage at zero speed.
+    static constexpr int kBaseDamage = 2;
 
     float acceleration = kNormalAcceleration;  // forward acceleration handed to physics
     float turnSpeed = kNormalTurnSpeed;        // radians per second
@@ -26,10 +28,10 @@ public:
     float growth = 0.0f;                       // growth points
     float growthThreshold = 5.0f;              // points per new segment (x1.1 each time)
     int lives = GameRules::kStartLives;
-    int damage = 2;             // segments cut from a rammed Vorm
-    int baseDamage = 2;         // damage at zero speed
-    std::uint16_t player = 0;   // 0 player 1, 1 player 2
-    std::uint8_t vormType = 0;  // 0 Speed, 1 Shoot, 2 Flip
+    int damage = 2;                // segments cut from a rammed Vorm
+    int baseDamage = kBaseDamage;  // damage at zero speed
+    std::uint16_t player = 0;      // 0 player 1, 1 player 2
+    std::uint8_t vormType = 0;     // 0 Speed, 1 Shoot, 2 Flip
     // Virtual-key codes: arrow keys and right Shift until the Vorm is built.
     int keyUp = PLAT_VK_UP;
     int keyDown = PLAT_VK_DOWN;

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "components/vormheadcomponent.h"
+#include "ecs/gamerules.h"
+#include "systems/vormsystem.h"
+
 namespace {
 
 // A head meets whatever lies within about one head's width of its centre
@@ -17,7 +21,7 @@ constexpr float kTurnRadius = 100.0f;
 // head-on pair is tested first).
 constexpr float kNearHead = 170.0f;
 // The projectile: speed, and half the width of the lane it sweeps.
-constexpr float kMoonSpeed = 1400.0f;
+constexpr float kMoonSpeed = GameRules::kMoonSpeed;
 constexpr float kMoonLane = 45.0f;
 constexpr float kMoonRange = 1300.0f;
 // Within this much of the view's clamp line the head is steered back in.
@@ -28,10 +32,10 @@ constexpr float kStarWorth = 450.0f;
 constexpr float kSearchRadius = 700.0f;
 // Seconds without a loss on either side before a stalemate is broken (up to twice this).
 constexpr float kPatience = 9.0f;
-// Turning, as the rules have it: 6 radians a second at full speed (400 and
-// up), half that at half speed and below.
-constexpr float kTurnRate = 6.0f;
-constexpr float kFullSpeed = 400.0f;
+// Turning, as the rules have it: the normal turning rate at full speed and
+// up, half that at half speed and below.
+constexpr float kTurnRate = VormHeadComponent::kNormalTurnSpeed;
+constexpr float kFullSpeed = GameRules::kVormMaxSpeed;
 // Seconds over which it judges how the other head turns.
 constexpr float kTurnWindow = 0.1f;
 // Seconds one turn key may stay down before it counts as circling: a little
@@ -65,7 +69,7 @@ float OffAngle(const SeenVorm& me, MKVec2 point) {
 // `velocity` (looking at most `maxLead` seconds ahead).
 MKVec2 Lead(MKVec2 from, float speed, MKVec2 at, MKVec2 velocity, float maxLead) {
     const MKVec2 rel = Sub(at, from);
-    const float s = std::fmax(speed, 400.0f);
+    const float s = std::fmax(speed, kFullSpeed);
     // |rel + velocity t| = s t: a t^2 + b t + c = 0, the earliest t > 0.
     const float a = Dot(velocity, velocity) - s * s;
     const float b = 2.0f * Dot(rel, velocity);
@@ -216,14 +220,14 @@ bool BodyInLine(const Sight& sight, float lane) {
     return true;
 }
 
-// Head-on meetings cut each Vorm by its own damage rating (2 + speed / 100):
-// is the other one's body short enough to lose it all while the computer
-// keeps a good part of its own?
+// Head-on meetings cut each Vorm by its own damage rating: is the other one's
+// body short enough to lose it all while the computer keeps a good part of its
+// own?
 bool HeadOnStrips(const Sight& sight) {
     const int mine = static_cast<int>(sight.me.segments.size());
     const int theirs = static_cast<int>(sight.other.segments.size());
-    const int theirDamage = 2 + static_cast<int>(sight.other.speed / 100.0f);
-    const int myDamage = 2 + static_cast<int>(sight.me.speed / 100.0f);
+    const int theirDamage = DamageRating(sight.other.speed, VormHeadComponent::kBaseDamage);
+    const int myDamage = DamageRating(sight.me.speed, VormHeadComponent::kBaseDamage);
     return theirs > 0 && theirs <= theirDamage && mine >= theirs + myDamage && !sight.other.star;
 }
 
@@ -239,17 +243,17 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
     if (style.skillCraft == 0) {
         // A beginner's thumb: pressed as soon as the bar is full while it
         // goes for the other Vorm, whether or not the moment is any good.
-        return attacking && !other.blinking && !(me.type == 2 && bare);
+        return attacking && !other.blinking && !(static_cast<VormType>(me.type) == VormType::Flip && bare);
     }
-    switch (me.type) {
-        case 0: {  // Speed: close in on a target dead ahead, or escape a head that would take a life
+    switch (static_cast<VormType>(me.type)) {
+        case VormType::Speed: {  // close in on a target dead ahead, or escape a head that would take a life
             if (attacking && off < 0.3f && distance > 120.0f && distance < 650.0f) return true;
             const bool hunted = bare && !other.segments.empty() && !other.blinking && !me.blinking;
             return style.skillCraft >= 2 && hunted && Distance(me.head, other.head) < 350.0f;
         }
-        case 1:  // Shoot: the other body lies in the line of fire
+        case VormType::Shoot:  // the other body lies in the line of fire
             return !other.blinking && BodyInLine(sight, style.skillCraft >= 2 ? kMoonLane : 1.6f * kMoonLane);
-        case 2: {  // Flip
+        case VormType::Flip: {
             if (bare) return false;
             // A bare head closing on its tail: flipped, its head meets it.
             if (style.skillCraft >= 2 && otherBare && !other.blinking) {
@@ -263,8 +267,9 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
             }
             return false;
         }
-        default: return false;
+        case VormType::Count: break;
     }
+    return false;  // a byte of no type has no skill
 }
 
 // Collisions test upright boxes: a head (81 units across) meets a segment
@@ -276,12 +281,12 @@ bool Touching(MKVec2 a, MKVec2 b) { return std::fabs(a.x - b.x) < kTouch && std:
 
 float TurnRateAt(float speed) { return kTurnRate * std::fmin(1.0f, std::fmax(0.5f, speed / kFullSpeed)); }
 
-// The speed rules in short: a turn key held lets the speed climb towards
-// 600, none held brakes it back to 400.
+// The speed rules in short: a turn key held lets the speed climb towards one
+// and a half times full speed, none held brakes it back to full speed.
 float NextSpeed(float speed, bool turning, float dt) {
     const float cap = turning ? 1.5f * kFullSpeed : kFullSpeed;
     if (speed > cap) return speed * std::pow(0.95f, dt * 60.0f);
-    return speed + 200.0f * (1.0f - speed / cap) * dt;
+    return speed + VormHeadComponent::kNormalAcceleration * (1.0f - speed / cap) * dt;
 }
 
 // A Vorm played forward: the head runs on, the segments follow its path at
@@ -297,7 +302,7 @@ struct Chain {
     void Start(const SeenVorm& vorm) {
         head = vorm.head;
         heading = vorm.heading;
-        speed = std::fmax(vorm.speed, 100.0f);
+        speed = std::fmax(vorm.speed, VormHeadComponent::kNormalMinSpeed);
         segments = vorm.segments;
         path.clear();
         behind.clear();
@@ -373,7 +378,7 @@ void FollowOwnKeys(SeenVorm& me, float seenAt, const std::deque<ComputerMemory::
             std::swap(me.head, me.tail);
             std::reverse(me.segments.begin(), me.segments.end());
             if (Length(out) > 1e-3f) me.heading = std::atan2(out.y, out.x);
-            me.speed *= 0.6f;
+            me.speed *= kFlipSpeedKept;
             me.skillReady = false;
             const float speed = me.speed;
             chain.Start(me);
@@ -606,7 +611,8 @@ ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt
     wanted.skill = WantsSkill(sight, aim, style);
     const ComputerChoice held = MoveHands(memory.hands, wanted, memory.clock);
 
-    const bool flipped = held.skill && me.type == 2 && me.skillReady && !me.speedPickup;
+    const bool flipped =
+        held.skill && static_cast<VormType>(me.type) == VormType::Flip && me.skillReady && !me.speedPickup;
     memory.held.push_back(ComputerMemory::Held{memory.clock, dt, held.turnLeft ? 1 : held.turnRight ? -1 : 0, flipped});
     while (!memory.held.empty() && memory.held.front().time < seen.time) memory.held.pop_front();
     return held;

@@ -100,7 +100,7 @@ struct SeenVorm {
     std::vector<MKVec2> segments;  // body segments from the head back, the tail not included
     MKVec2 tail{0.0f, 0.0f};
     int lives = 3;
-    std::uint8_t type = 0;     // VormType: 0 Speed, 1 Shoot, 2 Flip
+    std::uint8_t type = 0;     // a VormType
     bool blinking = false;     // invulnerable: it can neither hit nor be hit
     bool star = false;         // flashing colours: ramming it hurts the rammer
     bool speedPickup = false;  // coiling or dashing from a Speed pick-up (no steering)

@@ -436,7 +436,7 @@ void VormSystem::SkillStep(BaseEntity* head, VormHeadComponent& vorm, bool trigg
         case VormType::Flip: {
             eventManager->Emit(Events::EV_SPECIAL_SKILL_FLIP{});
             physics->acceleration = 0.0f;
-            physics->speed *= 0.6f;
+            physics->speed *= kFlipSpeedKept;
             std::vector<BaseEntity*>& body = vorm.body;
             TransformComponent* tail = TransformOf(body.back());
             std::swap(transform->position, tail->position);
@@ -452,6 +452,7 @@ void VormSystem::SkillStep(BaseEntity* head, VormHeadComponent& vorm, bool trigg
             vorm.skillTimer = 0.0f;
             break;
         }
+        case VormType::Count: break;  // a byte of no type has no skill
     }
 }
 
@@ -488,12 +489,7 @@ void VormSystem::Update(float dt) {
         else
             physics->speedCapScale = 1.0f;
 
-        // Damage rating: 2 + speed / 100 with the base damage 2, kept in 2..10.
-        const float base = static_cast<float>(vorm->baseDamage);
-        int damage = static_cast<int>(std::trunc(physics->speed / 400.0f * 2.0f * base + base));
-        if (damage < 2) damage = 2;
-        if (damage >= 10) damage = 10;
-        vorm->damage = damage;
+        vorm->damage = DamageRating(physics->speed, vorm->baseDamage);
     });
 }
 

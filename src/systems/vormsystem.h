@@ -3,6 +3,8 @@
 // (forward push, steering, skills), blinking invulnerability, ramming damage,
 // lives and the round and match outcomes.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -18,12 +20,14 @@ enum class VormType : std::uint8_t {
     Speed = 0,  // skill: boost
     Shoot = 1,  // skill: fire a "Moon" projectile
     Flip = 2,   // skill: swap head and tail
+    Count,      // not a type: the number of types, so a new type goes above it
 };
 
 // What each Vorm type looks like and how the Vorm select screen names it: one
 // row per type, in the order of the values. A new type is a value above, a row
-// here, its pictures, and its skill in VormSystem::SkillStep (whose switch
-// names every type).
+// here (or the build stops), its pictures, and its skill in
+// VormSystem::SkillStep and the computer's skill choice (whose switches name
+// every type, so the build stops there too).
 struct VormTypeInfo {
     VormType type;
     const char* selectLine;       // its line on the Vorm select screen
@@ -43,15 +47,31 @@ inline constexpr VormTypeInfo kVormTypes[] = {
      "Flip: swaps head and tail",
      {{"P1FlipVormHead", "P1FlipVormBody", "P1FlipVormTail"}, {"P2FlipVormHead", "P2FlipVormBody", "P2FlipVormTail"}}},
 };
-inline constexpr int kVormTypeCount = RowCount(kVormTypes);
+inline constexpr int kVormTypeCount = static_cast<int>(VormType::Count);
 
-static_assert(RowsFollowTheValues(kVormTypes, &VormTypeInfo::type),
+static_assert(RowCount(kVormTypes) == kVormTypeCount && RowsFollowTheValues(kVormTypes, &VormTypeInfo::type),
               "kVormTypes has one row per type, in the order of the values");
 
 // The row of a stored type; null for a byte of no type.
 constexpr const VormTypeInfo* VormTypeOf(int type) {
     return type >= 0 && type < kVormTypeCount ? &kVormTypes[type] : nullptr;
 }
+
+// A head's damage rating at `speed`: the segments it cuts from a Vorm it rams,
+// and those it loses itself in a head-on meeting. It is `baseDamage` at rest
+// and three times that at kDamageFullSpeed (with the base damage 2 that is
+// 2 + speed / 100), kept within kMinDamage..kMaxDamage.
+inline constexpr float kDamageFullSpeed = 400.0f;
+inline constexpr int kMinDamage = 2;
+inline constexpr int kMaxDamage = 10;
+inline int DamageRating(float speed, int baseDamage) {
+    const float base = static_cast<float>(baseDamage);
+    const int damage = static_cast<int>(std::trunc(speed / kDamageFullSpeed * 2.0f * base + base));
+    return std::clamp(damage, kMinDamage, kMaxDamage);
+}
+
+// The share of its speed a Flip Vorm keeps when it turns round.
+inline constexpr float kFlipSpeedKept = 0.6f;
 
 class VormSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:

@@ -3,7 +3,7 @@
 
 Usage: check_sounds.py RESOURCES_DIR
 
-For every sound the game loads: the file exists; a WAV is 16-bit PCM at
+For every sound of the sound list (assets/sounds/sounds.list): the file exists; a WAV is 16-bit PCM at
 44.1 kHz; an MP3 starts with an MPEG-1 Layer III frame at 44.1 kHz and decodes
 (with `lame --decode`) to such a WAV; the length is in the stated range; no
 sample touches full scale; the music is mastered loud and the effects are not
@@ -20,19 +20,38 @@ import wave
 RATE = 44100
 FULL_SCALE = 32767
 
-# file, shortest and longest length (s), kind, loops
+# The sound list the build renders from: file, recipe, shortest and longest
+# length (s), kind, ending, includes; a # starts a comment.
+SOUND_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "sounds", "sounds.list")
 MUSIC, EFFECT = "music", "effect"
-SOUNDS = [
-    ("MainMenu-Loop.mp3",     30.0, 60.0,  MUSIC,  True),
-    ("BattleMusic-Intro.mp3",  9.8, 10.2,  MUSIC,  False),
-    ("BattleMusic-Loop.wav",  30.0, 60.0,  MUSIC,  True),
-    ("StarMode-Music.wav",     4.9,  5.1,  MUSIC,  False),
-    ("Health-SFX.wav",        0.57, 0.63,  EFFECT, False),
-    ("SpringBoost-SFX.wav",   0.76, 0.84,  EFFECT, False),
-    ("SpeedUp-SFX.wav",       0.57, 0.63,  EFFECT, False),
-    ("hitsound.wav",          0.19, 0.21,  EFFECT, False),
-    ("explosion.wav",         0.76, 0.84,  EFFECT, False),
-]
+ENDINGS = {"loops": True, "once": False}
+
+
+def read_sound_list(path=SOUND_LIST):
+    """Returns ([(file, shortest, longest, kind, loops)], [problems])."""
+    sounds, problems = [], []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            fields = line.split("#", 1)[0].split()
+            if not fields:
+                continue
+            where = f"{os.path.basename(path)} line {number}"
+            if len(fields) < 6:
+                problems.append(f"{where}: needs a file, a recipe, two lengths, a kind and an ending")
+                continue
+            name, _, shortest, longest, kind, ending = fields[:6]
+            try:
+                shortest, longest = float(shortest), float(longest)
+            except ValueError:
+                problems.append(f"{where}: the lengths {fields[2]} and {fields[3]} are not numbers")
+                continue
+            if kind not in (MUSIC, EFFECT):
+                problems.append(f"{where}: kind {kind} is neither {MUSIC} nor {EFFECT}")
+            elif ending not in ENDINGS:
+                problems.append(f"{where}: ending {ending} is neither loops nor once")
+            else:
+                sounds.append((name, shortest, longest, kind, ENDINGS[ending]))
+    return sounds, problems
 
 # An MP3 encoder adds up to about 0.05 s of start delay and end padding, which
 # decoders that ignore the encoder's info frame play as silence.
@@ -166,16 +185,19 @@ def main(argv):
         print("usage: check_sounds.py RESOURCES_DIR", file=sys.stderr)
         return 2
     resources = argv[1]
-    failures = 0
+    sounds, problems = read_sound_list()
+    for problem in problems:
+        print(f"check_sounds: {problem}")
+    failures = len(problems)
     with tempfile.TemporaryDirectory() as workdir:
-        for name, shortest, longest, kind, loops in SOUNDS:
+        for name, shortest, longest, kind, loops in sounds:
             for problem in check_sound(resources, name, shortest, longest, kind, loops, workdir):
                 print(f"check_sounds: Sounds/{name}: {problem}")
                 failures += 1
     if failures:
         print(f"check_sounds: {failures} problem(s)")
         return 1
-    print(f"check_sounds: all {len(SOUNDS)} sounds pass")
+    print(f"check_sounds: all {len(sounds)} sounds pass")
     return 0
 
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "components/collisioncomponent.h"
 #include "ecs/eventmanager.h"
@@ -94,6 +98,27 @@ TEST_F(AudioTest, StartsTheMenuMusicAndKeepsAPausedChannelForEveryOtherSound) {
     audio.reset();
     EXPECT_EQ(backend.systemsReleased, 2);
     EXPECT_TRUE(backend.sounds.empty());
+}
+
+// The build renders the files of the sound list and nothing else: a file the
+// game loads must be on it (or it is missing at run time), and a listed file
+// the game never loads is rendered for nothing.
+TEST_F(AudioTest, LoadsExactlyTheFilesOfTheSoundList) {
+    std::ifstream list(VORMS_SOUND_LIST);
+    ASSERT_TRUE(list) << VORMS_SOUND_LIST;
+    std::set<std::string> listed;
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        std::string file;
+        if (fields >> file) listed.insert(file);
+    }
+    std::set<std::string> loaded;
+    for (const RecordingBackend::Sound* sound : backend.sounds) {
+        const std::string::size_type folder = sound->path.rfind("Sounds/");
+        ASSERT_NE(folder, std::string::npos) << sound->path;
+        loaded.insert(sound->path.substr(folder + 7));
+    }
+    EXPECT_EQ(loaded, listed);
 }
 
 TEST_F(AudioTest, ElevenHitsInASecondPlayFiveAndTheLimitClearsASecondAfterTheFifthPlay) {

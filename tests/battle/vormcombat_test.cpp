@@ -53,6 +53,23 @@ TEST_F(VormCombat, RamAtFullSpeedCutsSixAndPushesTheVictim) {
     EXPECT_EQ(segment->GetComponent<DrawComponent>()->color.a, 1.0f);
 }
 
+// The rating a head rams and meets heads with: the base damage at rest, three
+// times it at full speed, never under 2 nor over 10, however fast the head
+// was thrown.
+TEST(DamageRating, GrowsWithSpeedWithinTwoToTen) {
+    struct Row {
+        float speed;
+        int base;
+        int rating;
+    };
+    const Row rows[] = {
+        {0.0f, 2, 2},    {99.9f, 2, 2},    {100.0f, 2, 3}, {400.0f, 2, 6}, {799.9f, 2, 9},
+        {800.0f, 2, 10}, {3000.0f, 2, 10}, {0.0f, 1, 2},   {400.0f, 3, 9}, {0.0f, 4, 4},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(DamageRating(row.speed, row.base), row.rating) << "speed " << row.speed << ", base " << row.base;
+}
+
 TEST_F(VormCombat, RammingAStarProtectedVormHurtsTheRammer) {
     VormSystem* vorms = AddVorms();
     CreateStartVorms(vorms);

@@ -88,6 +88,13 @@ Sight Starred(Sight sight) {
     return sight;
 }
 
+// The other Vorm thrown along much faster than it can drive (a dash or a push).
+Sight Flung(Sight sight, float speed) {
+    sight.other.speed = speed;
+    sight.other.velocity = MKVec2{std::cos(sight.other.heading) * speed, std::sin(sight.other.heading) * speed};
+    return sight;
+}
+
 Sight NearRightEdge(Sight sight) {
     sight.viewHalf = MKVec2{960.0f, 540.0f};
     sight.viewCentre = MKVec2{-880.0f, 0.0f};  // the head sits on the right-hand clamp line
@@ -107,6 +114,10 @@ const Case kCases[] = {
     {"starred body", Starred(Battle(Vorm({300, 100}, kPi / 2, 12))), ComputerGoal::Collect, Any},
     // Three segments left against ten: a head-on meeting strips it bare.
     {"short body head-on", Battle(Vorm({400, 200}, kPi, 3)), ComputerGoal::HuntHead, Left},
+    // However fast the other head comes, a head-on meeting cuts at most ten
+    // segments: twelve are not stripped, so it rams the body.
+    {"long flung body head-on", WithMe(Flung(Battle(Vorm({400, 200}, kPi, 12)), 2400.0f), 30), ComputerGoal::RamBody,
+     Any},
     // At the right-hand edge of the view, a body further right is not
     // chased out of the picture: it turns back in.
     {"edge of view", NearRightEdge(Battle(Vorm({400, 20}, kPi / 2, 12))), ComputerGoal::RamBody, Any},

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ecs/componentmanager.h"
+#include "ecs/gamerules.h"
 #include "mk.h"
 #include "mkpng.h"
 #include "mkrenderscale.h"
@@ -29,6 +30,9 @@
 
 namespace {
 
+// The window the pictures fill.
+constexpr int kWidth = GameRules::kWindowWidth;
+constexpr int kHeight = GameRules::kWindowHeight;
 constexpr int kLevels = 32;
 constexpr double kBeyondShare = 0.015;
 constexpr double kMeanLevels = 3.0;
@@ -86,15 +90,15 @@ protected:
             graphics->Render();
             int w = 0, h = 0;
             MKGfxGetTargetSize(&w, &h);
-            EXPECT_EQ(w, static_cast<int>(std::lround(1920 * scale)));
-            EXPECT_EQ(h, static_cast<int>(std::lround(1080 * scale)));
+            EXPECT_EQ(w, static_cast<int>(std::lround(kWidth * scale)));
+            EXPECT_EQ(h, static_cast<int>(std::lround(kHeight * scale)));
             std::vector<unsigned char> scaled(static_cast<std::size_t>(w) * h * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadBuffer(GL_COLOR_ATTACHMENT0);
             glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scaled.data());
             if (step == 2) PlatRequestCapture(("screenshots/drawing/" + scene + "_scaled.png").c_str());
             MKGfxEnd();
-            const std::vector<double> shrunk = Shrink(full, 1920, 1080, w, h);
+            const std::vector<double> shrunk = Shrink(full, kWidth, kHeight, w, h);
             long beyond = 0;
             double total = 0.0;
             for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i) {
@@ -134,7 +138,7 @@ protected:
     void TearDown() override {
         MKGfxSetRenderScale(1.0f);
         if (game.game) {
-            SDL_SetWindowSize(static_cast<SDL_Window*>(MKSysGetWindowHandle()), 1920, 1080);
+            SDL_SetWindowSize(static_cast<SDL_Window*>(MKSysGetWindowHandle()), kWidth, kHeight);
             game.Step(2);
         }
         ScreenPlay::TearDown();
@@ -147,8 +151,8 @@ protected:
         const auto* element = button->GetComponent<CanvasElementComponent>();
         int px = 0, py = 0, pw = 0, ph = 0;
         MKSysGetPictureRect(&px, &py, &pw, &ph);
-        *x = px + static_cast<int>(element->screenX * pw / 1920.0f);
-        *y = py + static_cast<int>(element->screenY * ph / 1080.0f);
+        *x = px + static_cast<int>(element->screenX * pw / kWidth);
+        *y = py + static_cast<int>(element->screenY * ph / kHeight);
     }
 };
 
@@ -161,7 +165,7 @@ TEST_F(OtherShapes, ButtonsAreClickedWhereTheyAreSeen) {
         {"16:10", 1600, 1000, 0, 50, 1600, 900},
         {"4:3", 1200, 900, 0, 112, 1200, 675},
         {"21:9", 1890, 810, 225, 0, 1440, 810},
-        {"16:9", 1920, 1080, 0, 0, 1920, 1080},
+        {"16:9", kWidth, kHeight, 0, 0, kWidth, kHeight},
     };
     SDL_Window* window = static_cast<SDL_Window*>(MKSysGetWindowHandle());
     GoTo(Pause);

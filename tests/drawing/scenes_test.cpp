@@ -18,6 +18,7 @@
 #include "screenplay.h"
 #include "showcase.h"
 #include "systems/graphicssystem.h"
+#include "testwindow.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ protected:
             MKGfxEnd();
         }
         graphics->referenceDrawing = false;
-        const PictureDifference d = ComparePictures(pictures[0].data(), pictures[1].data(), 1920, 1080, kNoise);
+        const PictureDifference d =
+            ComparePictures(pictures[0].data(), pictures[1].data(), TestWindowWidth(), TestWindowHeight(), kNoise);
         std::printf("%-20s largest %3d, differing %.4f%%, beyond %d: %.4f%%\n", scene.c_str(), d.largest,
                     d.differing * 100.0, kNoise, d.beyond * 100.0);
         EXPECT_LE(d.largest, graphics->lastFrame.glowSums ? kLargest : 1);

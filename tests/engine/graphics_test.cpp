@@ -71,7 +71,7 @@ TEST_F(ColourProgram, BlendModesAreToldApartOverAGreyBackground) {
         {MK_BLEND_MODE_BLEND, 191, 64, 64},  // half red, half grey
         {MK_BLEND_MODE_ADD, 255, 128, 128},  // half red added to the grey
     };
-    MKGfxVertexList* grey = MakeQuad(1920, 1080, 0xFF808080u);
+    MKGfxVertexList* grey = MakeQuad(TestWindowWidth(), TestWindowHeight(), 0xFF808080u);
     MKGfxVertexList* red = MakeQuad(40, 40, 0x80FF0000u);
     MKGfxSetBlendMode(MK_BLEND_MODE_NONE);
     MKGfxMeshDraw(grey, MK_MESH_DRAW_TRIANGLES);
@@ -153,15 +153,17 @@ TEST_F(ColourProgram, CameraMovesTheVisibleRectangle) {
 
 TEST_F(ColourProgram, WorldCornersAndTransform) {
     MKGfxVertexList* quad = MakeQuad(4, 4, kGreen);
+    // The visible world reaches half the window from the origin each way.
+    const float right = TestWindowWidth() / 2.0f, top = TestWindowHeight() / 2.0f;
     MKMtx33 m;
-    MKMtx33Trans(&m, 958, 538);  // top-right corner of the visible world
+    MKMtx33Trans(&m, right - 2, top - 2);  // top-right corner of the visible world
     MKGfxSetTransform(&m);
     MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-    EXPECT_TRUE(PixelIs(WorldPixel(959, 539), 0, 255, 0));
-    const float rowMajor[16] = {1, 0, 0, -958, 0, 1, 0, -538, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_TRUE(PixelIs(WorldPixel(right - 1, top - 1), 0, 255, 0));
+    const float rowMajor[16] = {1, 0, 0, 2 - right, 0, 1, 0, 2 - top, 0, 0, 1, 0, 0, 0, 0, 1};
     MKGfxSetTransform3D(rowMajor);
     MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
-    EXPECT_TRUE(PixelIs(WorldPixel(-960, -540), 0, 255, 0));
+    EXPECT_TRUE(PixelIs(WorldPixel(-right, -top), 0, 255, 0));
     MKGfxMeshFree(quad);
 }
 
@@ -279,8 +281,9 @@ TEST_F(TextureProgram, LoadKeepsSizeAndRejectsBadFiles) {
 }
 
 TEST_F(TextureProgram, CaptureWritesTheBackBufferTopRowFirst) {
-    MKGfxVertexList* quad = MakeQuad(1920, 540, kRed);
-    MKGfxSetPosition(0, 270);  // upper half red, lower half stays black
+    const int width = TestWindowWidth(), height = TestWindowHeight();
+    MKGfxVertexList* quad = MakeQuad(width, height / 2, kRed);
+    MKGfxSetPosition(0, height / 4);  // upper half red, lower half stays black
     MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
     MKGfxMeshFree(quad);
     std::string path = TempPath("kit_capture.png");
@@ -289,11 +292,11 @@ TEST_F(TextureProgram, CaptureWritesTheBackBufferTopRowFirst) {
     MKGfxEnd();
     MKPngImage image;
     ASSERT_TRUE(MKPngDecodeFile(path.c_str(), 0, &image));
-    EXPECT_EQ(image.width, 1920);
-    EXPECT_EQ(image.height, 1080);
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
     EXPECT_EQ(image.pixels[0], 255);  // top-left is red
     EXPECT_EQ(image.pixels[1], 0);
-    size_t last = ((size_t)1079 * 1920) * 4;
+    size_t last = ((size_t)(height - 1) * width) * 4;
     EXPECT_EQ(image.pixels[last], 0);  // bottom-left is black
 }
 
@@ -311,14 +314,19 @@ protected:
 unsigned KitText::font = 0;
 
 TEST_F(KitText, CullBoundsInWholePixels) {
+    // Drawn from half a window left of the view's left edge (a text runs
+    // right) and half a window below its bottom edge, up to its right and top
+    // edges, which lie half a window from the camera.
+    const int w = TestWindowWidth(), h = TestWindowHeight();
     const struct {
         float camX, camY;
         int x, y;
         bool drawn;
     } cases[] = {
-        {0, 0, 959, 0, true},       {0, 0, 960, 0, false},       {0, 0, -2879, 0, true}, {0, 0, -2880, 0, false},
-        {0, 0, 0, 539, true},       {0, 0, 0, 540, false},       {0, 0, 0, -1619, true}, {0, 0, 0, -1620, false},
-        {100.7f, 0, 1059, 0, true}, {100.7f, 0, 1060, 0, false}, {0, -50, 0, 489, true}, {0, -50, 0, 490, false},
+        {0, 0, w / 2 - 1, 0, true},         {0, 0, w / 2, 0, false},       {0, 0, -w / 2 - w + 1, 0, true},
+        {0, 0, -w / 2 - w, 0, false},       {0, 0, 0, h / 2 - 1, true},    {0, 0, 0, h / 2, false},
+        {0, 0, 0, -h / 2 - h + 1, true},    {0, 0, 0, -h / 2 - h, false},  {100.7f, 0, w / 2 + 99, 0, true},
+        {100.7f, 0, w / 2 + 100, 0, false}, {0, -50, 0, h / 2 - 51, true}, {0, -50, 0, h / 2 - 50, false},
     };
     MKGfxSetRenderMode(MK_RENDER_MODE_TEXTURE);
     for (const auto& c : cases) {
@@ -384,8 +392,8 @@ TEST_F(KitText, PrintUsesTheCurrentCameraViewportAndTint) {
         EXPECT_EQ(world[13], 0.0f);
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ(viewport[2], 1920);
-        EXPECT_EQ(viewport[3], 1080);
+        EXPECT_EQ(viewport[2], TestWindowWidth());
+        EXPECT_EQ(viewport[3], TestWindowHeight());
         // World point (0, 0) is 100 left of and 50 below the window centre now.
         int blue = 0;
         for (int x = -100; x < -20; ++x)
@@ -539,32 +547,34 @@ bool WaitForScale(float sx, float sy) {
     return false;
 }
 
-// A window resized from outside keeps its logical 1920 x 1080: the picture
-// follows the real client area (viewport and view), and so does the cursor.
+// A window resized from outside keeps its logical size: the picture follows
+// the real client area (viewport and view), and so does the cursor.
 TEST_F(KitSystem, AResizedWindowScalesThePictureAndTheCursor) {
     SDL_Window* window = (SDL_Window*)MKSysGetWindowHandle();
-    SDL_SetWindowSize(window, 1440, 810);
+    const int w = TestWindowWidth(), h = TestWindowHeight();
+    const int shrunkW = w * 3 / 4, shrunkH = h * 3 / 4;
+    SDL_SetWindowSize(window, shrunkW, shrunkH);
     ASSERT_TRUE(WaitForScale(0.75f, 0.75f));
     MKSysFrameStart();
     MKGfxSetRenderMode(MK_RENDER_MODE_COLOR);
     SetProjectionAndViewMatrices();
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 1440);
-    EXPECT_EQ(viewport[3], 810);
+    EXPECT_EQ(viewport[2], shrunkW);
+    EXPECT_EQ(viewport[3], shrunkH);
     MKGfxVertexList* quad = MakeQuad(8, 8, kGreen);
-    MKGfxSetPosition(956, 536);  // the top-right corner of the world
+    MKGfxSetPosition(w / 2 - 4, h / 2 - 4);  // the top-right corner of the world
     MKGfxMeshDraw(quad, MK_MESH_DRAW_TRIANGLES);
     MKGfxMeshFree(quad);
-    EXPECT_TRUE(PixelIs(ReadPixel(1439, 809), 0, 255, 0));
-    SDL_WarpMouseInWindow(window, 720, 405);
+    EXPECT_TRUE(PixelIs(ReadPixel(shrunkW - 1, shrunkH - 1), 0, 255, 0));
+    SDL_WarpMouseInWindow(window, shrunkW / 2, shrunkH / 2);
     MKSysUpdate();
     MKInputUpdate();
     int x = 0, y = 0;
     MKInputGetCursorPosition(&x, &y);
-    EXPECT_EQ(x, 960);
-    EXPECT_EQ(y, 540);
-    SDL_SetWindowSize(window, 1920, 1080);
+    EXPECT_EQ(x, w / 2);  // the window's centre in logical pixels
+    EXPECT_EQ(y, h / 2);
+    SDL_SetWindowSize(window, w, h);
     EXPECT_TRUE(WaitForScale(1.0f, 1.0f));
 }
 
@@ -636,18 +646,18 @@ TEST_F(KitSystem, FullScreenScaleFollowsTheScreen) {
     for (int twice = 0; twice < 2; ++twice) {
         MKToogleFullScreen(true);
         MKSysGetScreenScale(&sx, &sy);
-        EXPECT_FLOAT_EQ(sx, screen.w / 1920.0f);
-        EXPECT_FLOAT_EQ(sy, screen.h / 1080.0f);
+        EXPECT_FLOAT_EQ(sx, screen.w / static_cast<float>(TestWindowWidth()));
+        EXPECT_FLOAT_EQ(sy, screen.h / static_cast<float>(TestWindowHeight()));
     }
     MKToogleFullScreen(false);
     MKSysGetScreenScale(&sx, &sy);
     EXPECT_EQ(sx, 1.0f);
     EXPECT_EQ(sy, 1.0f);
-    EXPECT_EQ(MKGetWindowWidth(), 1920);  // the logical size never changes
+    EXPECT_EQ(MKGetWindowWidth(), TestWindowWidth());  // the logical size never changes
     int w = 0, h = 0;
     SDL_GetWindowSize((SDL_Window*)MKSysGetWindowHandle(), &w, &h);
-    EXPECT_EQ(w, 1920);
-    EXPECT_EQ(h, 1080);
+    EXPECT_EQ(w, TestWindowWidth());
+    EXPECT_EQ(h, TestWindowHeight());
 }
 
 TEST(KitStartUp, NoDisplayMakesInitFailWithoutCrashing) {

@@ -14,6 +14,7 @@
 #include "mk.h"
 #include "render_world.h"
 #include "systems/graphicssystem.h"
+#include "testwindow.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(Drawing, GlowSumsStayWithinToleranceOfTheirCopies) {
         EXPECT_EQ(graphics->lastFrame.glowSums, 2);
         EXPECT_EQ(graphics->lastFrame.glowCopies, 0);
         EXPECT_LE(d.largest, kGlowLargest);
-        EXPECT_LE(static_cast<double>(d.beyond), kGlowNoisyShare * 1920.0 * 1080.0);
+        EXPECT_LE(static_cast<double>(d.beyond), kGlowNoisyShare * TestWindowWidth() * TestWindowHeight());
     }
 }
 
@@ -207,21 +208,23 @@ TEST_F(Drawing, SkippingAndCheaperWaysLeaveThePictureAsTheReferenceDrawsIt) {
              DrawComponent* d =
                  Sprite(Texture(disc, 64, 64), 200.0f, 0.0f, 300.0f, 0.5f, 6, {1, 1, 1, 1}, EntityKind::PowerUpHolder);
              Glow(d, 0.9f);
-             Sprite(Texture(Solid(16, 9, 0, 0, 0, 255), 16, 9), 0.0f, 0.0f, 1930.0f, 0.0f, 5, {0, 0, 0, 1});
+             Sprite(Texture(Solid(16, 9, 0, 0, 0, 255), 16, 9), 0.0f, 0.0f, TestWindowWidth() + 10.0f, 0.0f, 5,
+                    {0, 0, 0, 1});
              Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 4);  // in front: drawn
          },
          &GraphicsSystem::FrameCounts::covered, 2},
         {"a black picture over the whole window",
          [&] {
              Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);
-             Sprite(Texture(Solid(16, 9, 90, 90, 90, 255), 16, 9), 0.0f, 0.0f, 1920.0f, 0.0f, 5, {0, 0, 0, 1});
+             Sprite(Texture(Solid(16, 9, 90, 90, 90, 255), 16, 9), 0.0f, 0.0f, static_cast<float>(TestWindowWidth()),
+                    0.0f, 5, {0, 0, 0, 1});
              Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 4);
          },
          &GraphicsSystem::FrameCounts::fills, 1},
         {"sprites behind a picture that is not quite opaque",
          [&] {
              Sprite(Texture(disc, 64, 64), 0.0f, 0.0f, 300.0f, 0.5f, 6);
-             Sprite(Texture(Solid(16, 9, 0, 0, 0, 254), 16, 9), 0.0f, 0.0f, 1930.0f, 0.0f, 5);
+             Sprite(Texture(Solid(16, 9, 0, 0, 0, 254), 16, 9), 0.0f, 0.0f, TestWindowWidth() + 10.0f, 0.0f, 5);
          },
          &GraphicsSystem::FrameCounts::covered, 0},
         {"a sprite in a transparent colour",

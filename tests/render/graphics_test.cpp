@@ -328,15 +328,17 @@ TEST_F(Catalogue, AttachByKeySizesFromTheTableAndIgnoresUnknownKeys) {
 }
 
 TEST_F(Catalogue, TextOriginCountsFromTheBottomLeftCorner) {
+    const int centreX = TestWindowWidth() / 2, centreY = TestWindowHeight() / 2;
     const struct {
         float x, y;
         int nearX, nearY;  // block the text starts in
         int farX, farY;    // block it does not reach
-    } cases[] = {{0, 0, 0, 0, 900, 500}, {960, 540, 960, 540, 0, 0}};
+    } cases[] = {{0, 0, 0, 0, 900, 500},
+                 {static_cast<float>(centreX), static_cast<float>(centreY), centreX, centreY, 0, 0}};
     // The last sprite drawn is a fully transparent overlay off screen, as the
     // transition screen is; texts still show in their own colour.
     BaseEntity* overlay = world->New(EntityKind::ScreenOverlay, "Transition Screen");
-    overlay->GetComponent<TransformComponent>()->position = MKVec2{1920, 0};
+    overlay->GetComponent<TransformComponent>()->position = MKVec2{static_cast<float>(TestWindowWidth()), 0};
     auto* overlayDraw = overlay->GetComponent<DrawComponent>();
     graphics->AttachTextureByKey(overlayDraw, "Trail", 0, 0, 0, 0, 1, 1);
     overlayDraw->layer = 1;

@@ -6,12 +6,14 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "components/components.h"
 #include "ecs/entitymanager.h"
+#include "ecs/gamerules.h"
 #include "ecs/eventmanager.h"
 #include "ecs/gamestatemanager.h"
 #include "ecs/systemmanager.h"
@@ -116,6 +118,9 @@ TEST_F(Play, AButtonUnderTheCursorActsOncePerPressAndTheClickComesOnRelease) {
         canvas->GetComponent<CanvasComponent>(), MKVec2{0.825f, 0.5f}, Button, "TestButton", "UIBack", "Options",
         "UIBack_Hover", "UIBack_Click", Pressed, Color4{1.0f, 1.0f, 1.0f, 1.0f}, 1, 1});
 
+    // The button's window pixel.
+    const int x = static_cast<int>(std::lround(0.825f * GameRules::kWindowWidth));
+    const int y = GameRules::kWindowHeight / 2;
     struct Step {
         int x, y;
         bool held;
@@ -123,12 +128,12 @@ TEST_F(Play, AButtonUnderTheCursorActsOncePerPressAndTheClickComesOnRelease) {
         int pressedAfter, clicksAfter;
     };
     const Step steps[] = {
-        {1584, 540, false, 2, 0, 0},  // hover
-        {1584, 540, true, 3, 1, 0},   // held: acts once, no click yet
-        {1584, 540, false, 1, 1, 1},  // let go: the click
-        {200, 200, false, 1, 1, 1},   // away (the collider follows a frame later)
-        {200, 200, true, 2, 1, 1},    // pressed away from it, then dragged on
-        {1584, 540, true, 2, 2, 1},  {1584, 540, false, 1, 2, 2},
+        {x, y, false, 2, 0, 0},      // hover
+        {x, y, true, 3, 1, 0},       // held: acts once, no click yet
+        {x, y, false, 1, 1, 1},      // let go: the click
+        {200, 200, false, 1, 1, 1},  // away (the collider follows a frame later)
+        {200, 200, true, 2, 1, 1},   // pressed away from it, then dragged on
+        {x, y, true, 2, 2, 1},      {x, y, false, 1, 2, 2},
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -142,7 +147,7 @@ TEST_F(Play, AButtonUnderTheCursorActsOncePerPressAndTheClickComesOnRelease) {
         EXPECT_EQ(gPressed, s.pressedAfter);
         EXPECT_EQ(counter->seen.size(), static_cast<std::size_t>(s.clicksAfter));
     }
-    game.MoveMouse(1584, 540);
+    game.MoveMouse(x, y);
     game.Step(1);
     Shot("button_hover");
 }

@@ -131,7 +131,8 @@ TEST_F(BattleScreens, TheBarsRunInADarkTrack) {
     // The middle of the growth row, 960 wide about the window's centre; the
     // bars grow out from the centre.
     const int row = 90;
-    for (int x : {500, 580, 660, 1260, 1340, 1420}) {
+    for (int offset : {-460, -380, -300, 300, 380, 460}) {
+        const int x = GameRules::kWindowWidth / 2 + offset;
         const unsigned char* pixel = &shot.pixels[(static_cast<std::size_t>(row) * shot.width + x) * 4];
         EXPECT_LT(pixel[0] + pixel[1] + pixel[2], 3 * 80) << "at x " << x;
     }
@@ -151,9 +152,11 @@ TEST_F(BattleScreens, WinnerAndLoserPicturesStandOnTheirPlayersSides) {
         GoTo(WinScreen);
         EXPECT_TRUE(Shown("WinScreenEntity"));
         EXPECT_EQ(win->shownLosingPlayer, losing);
-        EXPECT_FLOAT_EQ(winner->screenX, losing == 1 ? 480.0f : 1440.0f);
-        EXPECT_FLOAT_EQ(loser->screenX, losing == 1 ? 1440.0f : 480.0f);
-        EXPECT_FLOAT_EQ(winner->screenY, 540.0f);
+        // A quarter of the window in from the left or the right, half way up.
+        const float left = GameRules::kWindowWidth / 4.0f, right = GameRules::kWindowWidth * 3.0f / 4.0f;
+        EXPECT_FLOAT_EQ(winner->screenX, losing == 1 ? left : right);
+        EXPECT_FLOAT_EQ(loser->screenX, losing == 1 ? right : left);
+        EXPECT_FLOAT_EQ(winner->screenY, GameRules::kWindowHeight / 2.0f);
         EXPECT_FALSE(game.Find(EntityKind::VormHead, "Head")->active) << "no heads over the win screen";
         if (losing == 0) Shot("win_screen_player_1_lost");
     }

@@ -136,7 +136,7 @@ TEST_F(QueuedClicks, APressAndReleaseInOnePumpAreOneClick) {
     GoTo(VormSelect);
     GoTo(Help);
     game.Run(0.6);  // the first visit's delay
-    ClickAt(960, 540);
+    ClickAt(GameRules::kWindowWidth / 2, GameRules::kWindowHeight / 2);
     EXPECT_TRUE(game.WaitState(Countdown, 0.2)) << GameStateName(currentState);
 }
 
@@ -255,7 +255,7 @@ TEST_F(Clicks, AResizedWindowIsClickedWhereItIsSeen) {
     game.Click(x * 3 / 4, y * 3 / 4);
     game.Step(2);
     EXPECT_EQ(currentState, Confirmation) << GameStateName(currentState);
-    SDL_SetWindowSize(window, 1920, 1080);
+    SDL_SetWindowSize(window, GameRules::kWindowWidth, GameRules::kWindowHeight);
     for (int i = 0; i < 100 && sx != 1.0f; ++i) {
         game.Step(1);
         MKSysGetScreenScale(&sx, &sy);

@@ -126,7 +126,7 @@ TEST_F(MenuPlay, HelpTakesItsOwnClickAfterHalfASecondOnTheFirstVisit) {
     game.Step(3);
     EXPECT_EQ(currentState, Help);
     EXPECT_TRUE(Shown("HelpMenuEntity"));
-    game.Click(960, 540, 1);
+    game.Click(GameRules::kWindowWidth / 2, GameRules::kWindowHeight / 2, 1);
     EXPECT_TRUE(game.WaitState(Countdown, 0.1)) << GameStateName(currentState);
 }
 

@@ -1,6 +1,7 @@
 // Canvas elements at fixed window pixels, button looks and actions, and the
 // mouse collider and clicks of the input system.
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ namespace {
 
 int gActions = 0;
 void CountAction(SystemManager*) { ++gActions; }
+
+// The window's centre, where the world origin sits at any zoom with the camera
+// at the origin, and the window pixel of a button placed at (0.825, 0.5).
+constexpr float kCentreX = GameRules::kWindowWidth / 2.0f;
+constexpr float kCentreY = GameRules::kWindowHeight / 2.0f;
+constexpr float kButtonX = 0.825f * GameRules::kWindowWidth;
+constexpr float kButtonY = kCentreY;
 
 Events::EV_NEW_UI_ELEMENT Element(CanvasComponent* canvas, int type, const char* name, MKVec2 position,
                                   const char* text = "", UIButtonCallback action = nullptr) {
@@ -53,12 +61,12 @@ TEST_F(CanvasUI, AnElementStaysOnItsWindowPixelAtAnyZoom) {
     BaseEntity* button = Emit(
         Element(canvas->GetComponent<CanvasComponent>(), Button, "OptionsButton", MKVec2{0.825f, 0.5f}, "Options"));
     auto* element = button->GetComponent<CanvasElementComponent>();
-    EXPECT_EQ(element->screenX, 1584.0f);
-    EXPECT_EQ(element->screenY, 540.0f);
+    EXPECT_FLOAT_EQ(element->screenX, kButtonX);
+    EXPECT_FLOAT_EQ(element->screenY, kButtonY);
     EXPECT_STREQ(element->text, "Options");
     auto* text = button->GetComponent<TextRendererComponent>();
-    EXPECT_FLOAT_EQ(text->textPosition.x, 1524.0f);
-    EXPECT_FLOAT_EQ(text->textPosition.y, 526.5f);
+    EXPECT_FLOAT_EQ(text->textPosition.x, kButtonX - 60.0f);
+    EXPECT_FLOAT_EQ(text->textPosition.y, kButtonY - 13.5f);
     EXPECT_EQ(button->GetComponent<CollisionComponent>()->groups, std::vector<std::uint32_t>{CollisionGroup::UIButton});
 
     struct Case {
@@ -66,10 +74,11 @@ TEST_F(CanvasUI, AnElementStaysOnItsWindowPixelAtAnyZoom) {
         MKVec2 translation;
         MKVec2 world;  // where the element is placed
     };
+    const float right = kButtonX - kCentreX;  // right of the window's centre
     const Case cases[] = {
-        {1.0f, {0.0f, 0.0f}, {624.0f, 0.0f}},
-        {2.0f, {0.0f, 0.0f}, {312.0f, 0.0f}},
-        {0.5f, {100.0f, -40.0f}, {1148.0f, 40.0f}},
+        {1.0f, {0.0f, 0.0f}, {right, 0.0f}},
+        {2.0f, {0.0f, 0.0f}, {right / 2.0f, 0.0f}},
+        {0.5f, {100.0f, -40.0f}, {2.0f * right - 100.0f, 40.0f}},
     };
     auto* transform = button->GetComponent<TransformComponent>();
     for (const Case& c : cases) {
@@ -79,9 +88,9 @@ TEST_F(CanvasUI, AnElementStaysOnItsWindowPixelAtAnyZoom) {
         ui->Update(0.0f);
         EXPECT_FLOAT_EQ(transform->position.x, c.world.x);
         EXPECT_FLOAT_EQ(transform->position.y, c.world.y);
-        // Through the camera it lands on window pixel (1584, 540) at its own size.
-        EXPECT_FLOAT_EQ((transform->position.x + c.translation.x) * c.zoom, 1584.0f - 960.0f);
-        EXPECT_NEAR((transform->position.y + c.translation.y) * c.zoom, 540.0f - 540.0f, 1e-4f);
+        // Through the camera it lands on its window pixel at its own size.
+        EXPECT_FLOAT_EQ((transform->position.x + c.translation.x) * c.zoom, kButtonX - kCentreX);
+        EXPECT_NEAR((transform->position.y + c.translation.y) * c.zoom, kCentreY - kButtonY, 1e-4f);
         EXPECT_FLOAT_EQ(transform->scaleMultiplier.x * c.zoom, 1.0f);
     }
 }
@@ -182,10 +191,13 @@ TEST_F(Input, TheMouseColliderSitsJustAboveLeftOfTheCursorInWorldUnits) {
         int cursorX, cursorY;
         MKVec2 expected;
     };
+    const int x = GameRules::kWindowWidth / 2, y = GameRules::kWindowHeight / 2;  // the window's centre
+    const float right = kButtonX - kCentreX;
     const Case cases[] = {
-        {1.0f, {0.0f, 0.0f}, 1584, 540, {619.0f, 20.0f}},  // 5 left of and 20 above the button at (624, 0)
-        {2.0f, {0.0f, 0.0f}, 960, 540, {-5.0f, 20.0f}},
-        {2.0f, {100.0f, 50.0f}, 1060, 440, {-55.0f, 20.0f}},
+        // 5 left of and 20 above the button right of the centre
+        {1.0f, {0.0f, 0.0f}, static_cast<int>(std::lround(kButtonX)), y, {right - 5.0f, 20.0f}},
+        {2.0f, {0.0f, 0.0f}, x, y, {-5.0f, 20.0f}},
+        {2.0f, {100.0f, 50.0f}, x + 100, y - 100, {-55.0f, 20.0f}},
     };
     auto* transform = mouse->GetComponent<TransformComponent>();
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #pragma once
 // A game core without a window: entity, event and system managers wired as
-// start-up wires them, a 1920 x 1080 view, scripted input, and helpers to add
+// start-up wires them, a view of the game's window, scripted input, and helpers to add
 // stand-in systems and canvases by name.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ecs/ecsystem.h"
+#include "ecs/gamerules.h"
 #include "ecs/trackedalloc.h"
 #include "eventrecorder.h"
 #include "mk.h"
@@ -23,10 +24,11 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     World() {
-        gMKWinMinX = -960.0f;
-        gMKWinMaxX = 960.0f;
-        gMKWinMinY = -540.0f;
-        gMKWinMaxY = 540.0f;
+        // The window's edges in the world, whose origin is the window's centre.
+        gMKWinMaxX = GameRules::kWindowWidth / 2.0f;
+        gMKWinMinX = -gMKWinMaxX;
+        gMKWinMaxY = GameRules::kWindowHeight / 2.0f;
+        gMKWinMinY = -gMKWinMaxY;
         PlatUseScriptedInput(true);
         MKInputReset();
         timeScale = 1.0f;

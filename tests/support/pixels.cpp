@@ -13,6 +13,8 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "testwindow.h"
+
 Pixel ReadPixel(int x, int y) {
     unsigned char rgba[4] = {0, 0, 0, 0};
     glReadBuffer(GL_BACK);
@@ -20,9 +22,12 @@ Pixel ReadPixel(int x, int y) {
     return Pixel{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
-Pixel WorldPixel(float x, float y) { return ReadPixel(static_cast<int>(x + 960.0f), static_cast<int>(y + 540.0f)); }
+Pixel WorldPixel(float x, float y) {
+    return ReadPixel(static_cast<int>(x + TestWindowWidth() / 2.0f), static_cast<int>(y + TestWindowHeight() / 2.0f));
+}
 
-std::vector<unsigned char> ReadWindow(int width, int height) {
+std::vector<unsigned char> ReadWindow() {
+    const int width = TestWindowWidth(), height = TestWindowHeight();
     std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

@@ -16,10 +16,10 @@ struct Pixel {
 // The back-buffer pixel at window pixel (x, y), measured from the bottom-left.
 Pixel ReadPixel(int x, int y);
 // The back-buffer pixel covering world point (x, y) with the camera at the
-// origin of the 1920 x 1080 view.
+// origin of the test window's view.
 Pixel WorldPixel(float x, float y);
-// The whole back buffer of a width x height window, RGBA rows bottom first.
-std::vector<unsigned char> ReadWindow(int width = 1920, int height = 1080);
+// The test window's whole back buffer, RGBA rows bottom first.
+std::vector<unsigned char> ReadWindow();
 // Number of pixels brighter than black in the w x h block at (x, y).
 int LitPixels(int x, int y, int w, int h);
 

@@ -40,6 +40,9 @@ bool OpenTestWindow() {
     return gOpen;
 }
 
+int TestWindowWidth() { return GameRules::kWindowWidth; }
+int TestWindowHeight() { return GameRules::kWindowHeight; }
+
 void BeforeTestWindowCloses(std::function<void()> release) { gReleases.push_back(std::move(release)); }
 
 void WindowTest::SetUp() {

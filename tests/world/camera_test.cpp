@@ -131,23 +131,24 @@ TEST_F(Camera, RerolledLooksFollowTheirShares) {
 }
 
 TEST_F(Camera, CullsWhatIsMoreThanAViewWidthBeyondTheView) {
-    // View centre (100, 50), 1920 x 1080: culled beyond 100 +- 1920 and 50 +- 1080,
-    // measured from the near edge of the sprite.
+    // View centre (100, 50), the window's size w x h: culled beyond 100 +- w and
+    // 50 +- h, measured from the near edge of the sprite.
     camera->translation = camera->targetCentre = MKVec2{-100.0f, -50.0f};
     struct Case {
         MKVec2 position;
         bool visible;
     };
+    const float w = GameRules::kWindowWidth, h = GameRules::kWindowHeight;
     const float half = 20.0f;  // 40 x 40 sprites
     const Case cases[] = {
         {{100.0f, 50.0f}, true},
-        {{2020.0f + half - 1.0f, 50.0f}, true},
-        {{2020.0f + half + 1.0f, 50.0f}, false},
-        {{-1820.0f - half + 1.0f, 50.0f}, true},
-        {{-1820.0f - half - 1.0f, 50.0f}, false},
-        {{100.0f, 1130.0f + half + 1.0f}, false},
-        {{100.0f, -1030.0f - half - 1.0f}, false},
-        {{100.0f, -1030.0f - half + 1.0f}, true},
+        {{100.0f + w + half - 1.0f, 50.0f}, true},
+        {{100.0f + w + half + 1.0f, 50.0f}, false},
+        {{100.0f - w - half + 1.0f, 50.0f}, true},
+        {{100.0f - w - half - 1.0f, 50.0f}, false},
+        {{100.0f, 50.0f + h + half + 1.0f}, false},
+        {{100.0f, 50.0f - h - half - 1.0f}, false},
+        {{100.0f, 50.0f - h - half + 1.0f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at (" << c.position.x << ", " << c.position.y << ")");

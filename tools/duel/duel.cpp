@@ -281,8 +281,8 @@ Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel leve
         SetController(1 - computerSide, computerRival ? Controller::Computer : Controller::Player);
         SetComputerLevel(1 - computerSide, rivalLevel);
         // Every pairing of Vorm types comes round, each with the computer on either side.
-        const int types = (m / 2) % 9;
-        ChooseTypes(game, static_cast<VormType>(types / 3), static_cast<VormType>(types % 3));
+        const int types = (m / 2) % (kVormTypeCount * kVormTypeCount);
+        ChooseTypes(game, static_cast<VormType>(types / kVormTypeCount), static_cast<VormType>(types % kVormTypeCount));
 
         const MatchResult r = PlayMatch(game, options, opponent);
         if (!game.Running()) return tally;

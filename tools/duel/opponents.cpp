@@ -8,6 +8,7 @@
 #include "ecs/entitymanager.h"
 #include "ecs/gamestate.h"
 #include "scenario.h"
+#include "systems/vormsystem.h"
 
 namespace {
 
@@ -95,15 +96,15 @@ MKVec2 HumanLikePlayer::Target(const Sight& sight, bool* skill) const {
     if (me.skillReady && !other.blinking && !me.speedPickup) {
         const float off = std::fabs(OffAngle(me, target));
         const float distance = Distance(me.head, target);
-        switch (me.type) {
-            case 0: *skill = off < 0.5f && distance < 900.0f; break;
-            case 1: *skill = atBody && off < 0.1f && distance < 900.0f; break;
-            case 2: {
+        switch (static_cast<VormType>(me.type)) {
+            case VormType::Speed: *skill = off < 0.5f && distance < 900.0f; break;
+            case VormType::Shoot: *skill = atBody && off < 0.1f && distance < 900.0f; break;
+            case VormType::Flip: {
                 const float fromTail = Distance(me.tail, target);
                 *skill = !me.segments.empty() && fromTail < 300.0f && fromTail < 0.5f * distance;
                 break;
             }
-            default: break;
+            case VormType::Count: break;  // no type, no skill
         }
     }
     return target;

@@ -35,14 +35,23 @@ click() { xdotool mousemove "$1" "$2" sleep 1 mousedown 1 sleep 1 mouseup 1 slee
 # centred at (X, Y) until it shows its hover look (the screen is up, its
 # wipe is over and it takes the mouse), for up to LIMIT seconds.
 wait_for_hover() {
-  local started=$SECONDS look=""
   xdotool mousemove "$2" "$3"
-  while running && [ $((SECONDS - started)) -lt "$4" ]; do
+  wait_for_look "$1" "$2" "$3" hover "$4" && return 0
+  echo "FAIL: the button at $2,$3 never showed its hover look (last seen: ${look:-nothing})"
+  return 1
+}
+
+# wait_for_look RESOURCES X Y LOOK LIMIT: until the spot at (X, Y) shows LOOK
+# (hover, idle or other, as button_look.py tells), for up to LIMIT seconds;
+# the last look seen stays in $look.
+wait_for_look() {
+  local started=$SECONDS
+  look=""
+  while running && [ $((SECONDS - started)) -lt "$5" ]; do
     look=$(python3 "$E2E_DIR/button_look.py" "$1" "$2" "$3") || return 1
-    [ "$look" = hover ] && return 0
+    [ "$look" = "$4" ] && return 0
     sleep 0.3
   done
-  echo "FAIL: the button at $2,$3 never showed its hover look (last seen: ${look:-nothing})"
   return 1
 }
 

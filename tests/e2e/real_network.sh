@@ -76,12 +76,7 @@ if [ "${1:-}" = "--inner" ]; then
   # that had one there has gone: the network screen has buttons where the
   # main menu has them too, so the menu's going is what shows it is up).
   wait_gone() {
-    local started=$SECONDS look=""
-    while running && [ $((SECONDS - started)) -lt "$3" ]; do
-      look=$(python3 "$E2E_DIR/button_look.py" "$resources" "$1" "$2") || return 1
-      [ "$look" = other ] && return 0
-      sleep 0.3
-    done
+    wait_for_look "$resources" "$1" "$2" other "$3" && return 0
     echo "FAIL: a button still stands at $1,$2"
     return 1
   }

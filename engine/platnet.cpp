@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -27,6 +28,8 @@ constexpr std::size_t kShimHoldLimit = 4096;
 constexpr std::uint32_t kLeaveBit = 0x80000000u;
 // Waiting data one peer may keep in ENet (reassembly, out-of-order reliable messages).
 constexpr std::size_t kMaxWaitingData = 64 * 1024;
+// How long the goodbyes of an endpoint that is gone are resent at most.
+constexpr std::uint64_t kClosingMs = 1000;
 
 std::uint64_t NowMs() {
     using namespace std::chrono;
@@ -177,7 +180,54 @@ int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
     return 0;
 }
 
+// True while a peer this host asked to leave has not acknowledged it.
+bool StillLeaving(const ENetHost* host) {
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+        const ENetPeerState state = host->peers[i].state;
+        if (state == ENET_PEER_STATE_DISCONNECT_LATER || state == ENET_PEER_STATE_DISCONNECTING) return true;
+    }
+    return false;
+}
+
+// Hosts of endpoints that are gone, kept while their goodbyes go out.
+struct ClosingHosts {
+    std::vector<std::pair<ENetHost*, std::uint64_t>> hosts;  // with the time to give up
+    ~ClosingHosts() {
+        for (auto& [host, until] : hosts) enet_host_destroy(host);
+    }
+};
+
+ClosingHosts& Closing() {
+    static ClosingHosts closing;
+    return closing;
+}
+
 }  // namespace
+
+void PlatNetServeClosing() {
+    auto& hosts = Closing().hosts;
+    const std::uint64_t now = NowMs();
+    for (std::size_t i = 0; i < hosts.size();) {
+        ENetHost* host = hosts[i].first;
+        // What arrives now is not heard; acknowledgements and resends are ENet's.
+        ENetEvent e;
+        for (int n = 0; n < kPumpLimit && enet_host_service(host, &e, 0) > 0; ++n)
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+        if (StillLeaving(host) && now < hosts[i].second) {
+            ++i;
+            continue;
+        }
+        enet_host_flush(host);
+        enet_host_destroy(host);
+        hosts.erase(hosts.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void PlatNetFinishClosing(std::uint32_t maxMs) {
+    const std::uint64_t end = NowMs() + maxMs;
+    for (PlatNetServeClosing(); !Closing().hosts.empty() && NowMs() < end; PlatNetServeClosing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 PlatNetEndpoint::Impl::~Impl() {
     auto& registry = Registry();
@@ -191,7 +241,10 @@ PlatNetEndpoint::Impl::~Impl() {
         for (std::size_t i = 0; i < host->peerCount; ++i)
             if (host->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(&host->peers[i], kLeaveBit);
         enet_host_flush(host);
-        enet_host_destroy(host);
+        if (StillLeaving(host))
+            Closing().hosts.emplace_back(host, NowMs() + kClosingMs);
+        else
+            enet_host_destroy(host);
     }
 }
 
@@ -271,6 +324,8 @@ std::unique_ptr<PlatNetEndpoint> PlatNetEndpoint::Host(std::uint16_t port, int m
         if (error) *error = "The network could not be started.";
         return nullptr;
     }
+    // An endpoint of this game that just went may still hold the port.
+    if (port != 0) PlatNetFinishClosing(kClosingMs);
     ENetAddress address{};
     address.host = loopbackOnly ? htonl(INADDR_LOOPBACK) : ENET_HOST_ANY;
     address.port = port;

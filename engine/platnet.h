@@ -12,7 +12,11 @@
 //   - every frame: `while (endpoint->Poll(&event))` (it never blocks), then
 //     Send what the frame has to say and Flush once;
 //   - Disconnect(peer, code) to leave politely; destroying the endpoint drops
-//     every peer at once (the other side then sees a time-out).
+//     every other peer at once (the other side then sees a time-out);
+//   - a goodbye still unacknowledged when its endpoint goes is resent for up
+//     to a second by PlatNetServeClosing (every frame), or at the end by
+//     PlatNetFinishClosing: a lost goodbye would leave the other end to its
+//     time-out instead of hearing why.
 // Addresses are IPv4 (ENet's wire format has no room for IPv6). A host name
 // is not looked up (a look-up can block for seconds): numbers or "localhost".
 //
@@ -131,3 +135,9 @@ private:
     explicit PlatNetEndpoint(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };
+
+// Resends the goodbyes of endpoints already gone until they are acknowledged
+// or a second has passed; never waits. Call once a frame.
+void PlatNetServeClosing();
+// The same, waiting up to `maxMs` for the last ones (when the game closes).
+void PlatNetFinishClosing(std::uint32_t maxMs);

@@ -22,7 +22,6 @@
 #include "net/netconnection.h"
 #include "net/netmatchstart.h"
 #include "platform.h"
-#include "systems/camerasystem.h"
 #include "systems/canvasuisystem.h"
 #include "systems/endroundscreensystem.h"
 #include "systems/gamerandom.h"
@@ -462,16 +461,10 @@ void MatchFrame(ECSystem& game, const PassOptions& options) {
         }
         if (s.toMenu || session.Ended()) break;
     }
-    if (ran == 0) {
-        // Waiting for the other game: keys let go in this frame still ask
-        // for their events (no pass saw them), the input snapshot keeps
-        // moving, so presses made meanwhile still count, and the last
-        // picture stays on screen.
-        if (PauseReleased() && currentState == Battle) NetPlay::Request(NetPassEvent::Pause);
-        if (CameraSystem::ZoomSwitchAsked()) NetPlay::Request(NetPassEvent::ZoomSwitch);
-        MKInputUpdate();
-        LatchSkill(game);
-    }
+    // A frame that waits for the other game leaves the input snapshot as the
+    // last pass saw it: what is pressed or let go meanwhile stays queued in
+    // the platform for the next pass, so no click, key or pad button is lost
+    // (a pass sees every press, as offline), and the last picture stays on screen.
     if (!drew && options.draw) DrawOnly(game);
     if (options.beforePresent) options.beforePresent();
     MKSysFrameEnd();
@@ -567,6 +560,8 @@ void Shutdown() {
     s.link.reset();
     s.stage = NetStage::Off;
     s.game = nullptr;
+    // The goodbye is resent if it was lost, for a moment, before the game closes.
+    PlatNetFinishClosing(1000);
 }
 
 NetStage Stage() { return S().stage; }
@@ -635,6 +630,7 @@ bool Frame(ECSystem& game, const PassOptions& options) {
     State& s = S();
     s.game = &game;
     Linger();
+    PlatNetServeClosing();
     if (!s.link) return false;
     s.link->Update();
     NetMessage m;

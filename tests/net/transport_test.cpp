@@ -122,6 +122,44 @@ TEST(NetTransport, LeavingTellsTheOtherEndTheCodeAndSilenceTimesOut) {
         }
 }
 
+TEST(NetTransport, AGoodbyeLostOnTheWayIsResentAfterItsEndpointIsGone) {
+    // The joiner leaves and is gone at once (a game closing), while
+    // everything reaching the host is lost for a while: the host still hears
+    // the goodbye with its code, long before a time-out would say so.
+    Pair link;
+    ASSERT_TRUE(link.Connect());
+    link.host->SetPeerTimeout(5000);
+    PlatNetShim shim;
+    shim.loss = 1.0;
+    link.host->SetShim(shim);
+    link.joiner->Disconnect(link.joinerSide, 9);
+    link.joiner->Flush();
+    link.joiner.reset();
+    Until(0.2, [&] {
+        PlatNetServeClosing();
+        link.Pump();
+        return false;
+    });
+    EXPECT_EQ(Pair::Count(link.toHost, PlatNetEventKind::Disconnected), 0);
+    EXPECT_GT(link.host->Stats().datagramsDropped, 0u);
+    shim.loss = 0.0;
+    link.host->SetShim(shim);
+    ASSERT_TRUE(Until(2.0, [&] {
+        PlatNetServeClosing();
+        link.Pump();
+        return Pair::Count(link.toHost, PlatNetEventKind::Disconnected) == 1;
+    }));
+    for (const PlatNetEvent& e : link.toHost)
+        if (e.kind == PlatNetEventKind::Disconnected) {
+            EXPECT_FALSE(e.timedOut);
+            EXPECT_EQ(e.closeCode, 9u);
+        }
+    // Acknowledged: nothing of the joiner is left to serve, and waiting for it is at once.
+    const auto start = std::chrono::steady_clock::now();
+    PlatNetFinishClosing(1000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+}
+
 TEST(NetTransport, AHostThatDoesNotAnswerTimesOut) {
     const std::uint16_t nobody = nettest::FreePort();
     ASSERT_NE(nobody, 0);

@@ -192,11 +192,14 @@ net-expect-message went apart at pass 120" 300
     grep -q "differ at pass 120" "$out/join_log.txt" || fail "the joiner's log names no pass"
     ;;
 partner_leaves)
-    # The joiner pauses (both games show who paused) and goes back to the menu.
+    # The joiner pauses (both games show who paused) and goes back to the
+    # menu, with a click made while its game waits for the host, which
+    # stands still a moment: the click still counts once the host answers.
     run_pair "$host_opening
 $choose_computer
 wait-state Battle 20
 wait-state Pause 20
+net-stall 2
 expect-label PausedByText Paused by Player 2
 shot host_paused
 wait-state MainMenu 30
@@ -208,6 +211,7 @@ run 1
 tap Escape
 wait-state Pause 5
 expect-label PausedByText Paused by Player 2
+run 0.2
 click $pause_return
 wait-state MainMenu 30
 net-wait Off 5" 300

@@ -33,6 +33,8 @@
 //   net-version N BUILD      say this protocol version and build id in the handshake
 //   net-desync PASS          this game's hash of the first hashed pass from PASS on is wrong
 //   net-rematch              a computer side restarts a won network match by itself
+//   net-stall SECONDS        stand still that long on the real clock, running no frame
+//                            (a partner whose game stops answering for a moment)
 //   net-realtime             frames from here on keep to the real clock (60 a second)
 //   net-wait STAGE SECONDS   run until network play is Off, Hosting, Joining, Choosing or Playing
 //   net-expect-message TEXT  fail unless the last network message contains TEXT

@@ -199,9 +199,10 @@ partner_leaves)
 $choose_computer
 wait-state Battle 20
 wait-state Pause 20
-net-stall 2
 expect-label PausedByText Paused by Player 2
 shot host_paused
+step 1
+net-stall 2
 wait-state MainMenu 30
 net-expect-message Player 2 went back to the menu
 shot host_told" "$join_opening

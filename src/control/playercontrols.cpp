@@ -12,11 +12,17 @@ namespace {
 
 constexpr std::uint32_t kStartSeed = 20240611u;
 constexpr float kBuildingSight = 750.0f;  // buildings farther than this from the head are not looked at
+// Battle passes further apart than this belong to different rounds.
+constexpr std::uint64_t kRoundGapMs = 1000u;
 
 struct Side {
     Controller controller = Controller::Player;
     ComputerLevel level = ComputerLevel::Normal;
-    const BaseEntity* head = nullptr;  // the head the memory belongs to
+    // The round the memory belongs to: its head, the lives on both sides and
+    // when (on the platform's counter) the last pass was.
+    const BaseEntity* head = nullptr;
+    int lives[2] = {-1, -1};
+    std::uint64_t lastPass = 0;
     ComputerMemory memory;
     ComputerChoice choice;  // this pass's decision
     ControlInputs network;  // a Network side's inputs for this pass
@@ -181,9 +187,19 @@ void Decide(const ComponentManager& components, int p, float dt) {
     Side& side = sides[p];
     side.choice.skill = false;
     if (!heads[p] || !heads[1 - p]) return;
-    if (side.head != heads[p]->owner) {
-        // A new round (or new Vorms): forget the old one, keep drawing
-        // from the same generator.
+    // A new round (or new Vorms): forget the old one, keep drawing from the
+    // same generator. Every new round follows a lost life, and a restart
+    // follows a pause of the battle (a countdown at least); the head alone
+    // does not tell, as a new one may be made where an old one was.
+    const std::uint64_t now = PlatGetCounter();
+    const std::uint64_t gap = PlatGetCounterFrequency() * kRoundGapMs / 1000u;
+    const bool newRound = side.head != heads[p]->owner || side.lives[p] != heads[p]->lives ||
+                          side.lives[1 - p] != heads[1 - p]->lives || now - side.lastPass > gap;
+    side.head = heads[p]->owner;
+    side.lives[0] = heads[0]->lives;
+    side.lives[1] = heads[1]->lives;
+    side.lastPass = now;
+    if (newRound) {
         // The hand on the keys stays as it is: a key it holds now was
         // pressed a moment ago on the old clock.
         const std::uint32_t random = side.memory.random;
@@ -193,7 +209,6 @@ void Decide(const ComponentManager& components, int p, float dt) {
         side.memory = ComputerMemory{};
         side.memory.random = random;
         side.memory.hands = hands;
-        side.head = heads[p]->owner;
     }
     side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt, StyleOf(side.level));
 }

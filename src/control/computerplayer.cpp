@@ -247,10 +247,12 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
     if (style.skillCraft == 0) {
         // A beginner's thumb: pressed as soon as the bar is full while it
         // goes for the other Vorm, whether or not the moment is any good.
-        // Even a beginner only flips to turn round to a target behind it
-        // (flipping towards one ahead turns it away, every time the bar
-        // fills, and a chase never ends).
-        if (static_cast<VormType>(me.type) == VormType::Flip) return attacking && !bare && off > kBehind;
+        // Chasing a head, even a beginner flips only to turn round to it
+        // when it is behind (flipping on every full bar turned it away each
+        // time, and such a chase could last for minutes).
+        if (static_cast<VormType>(me.type) == VormType::Flip &&
+            (bare || (aim.goal == ComputerGoal::HuntHead && off < kBehind)))
+            return false;
         return attacking && !other.blinking;
     }
     switch (static_cast<VormType>(me.type)) {

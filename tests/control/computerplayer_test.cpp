@@ -263,9 +263,9 @@ const SkillCase kSkills[] = {
     {"flip rammer blinking", Ready(Blinking(Battle(Vorm({-350, 0}, 0.0f, 12), 2))), false},
     {"flip prey at the tail", Ready(Battle(Vorm({-300, 120}, -kPi / 2, 12), 2)), false},
     {"flip prey ahead", Ready(Battle(Vorm({450, 0}, kPi / 2, 12), 2)), false},
-    // A beginner flips to turn round to prey behind it, never away from prey ahead.
-    {"easy flip prey behind", Ready(Battle(Vorm({-700, 150}, kPi / 2, 12), 2)), true, ComputerLevel::Easy},
-    {"easy flip prey ahead", Ready(Battle(Vorm({600, 150}, kPi / 2, 12), 2)), false, ComputerLevel::Easy},
+    // Chasing a bare head, a beginner flips to turn round to it, never away from it.
+    {"easy flip head behind", Ready(Battle(Vorm({-700, 150}, kPi / 2, 0), 2)), true, ComputerLevel::Easy},
+    {"easy flip head ahead", Ready(Battle(Vorm({600, 150}, kPi / 2, 0), 2)), false, ComputerLevel::Easy},
 };
 
 INSTANTIATE_TEST_SUITE_P(Brain, Skills, ::testing::ValuesIn(kSkills),

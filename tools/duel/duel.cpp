@@ -42,6 +42,7 @@
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
+#include "ecs/gamestatemanager.h"
 #include "ecs/systemmanager.h"
 #include "platform.h"
 #include "opponents.h"
@@ -99,11 +100,31 @@ void ChooseTypes(Scenario& game, VormType first, VormType second) {
     vorms->SetVormType(1, second);
 }
 
+// The game's generator is seeded for a match when the match's world is
+// built, not when the restart is asked for: until then the screens of the
+// last match (its particles, its camera's wipe) draw from it for as long as
+// they happen to last, and a match would depend on the one before.
+struct MatchSeed {
+    std::uint32_t seed = 1;
+    bool pending = false;  // the next rebuild starts a match (the others start its rounds)
+};
+
+void SeedEachNewMatch(Scenario& game, MatchSeed* match) {
+    GameStateHooks& hooks = game.game->gameStateManager->hooks;
+    hooks.resetRound = [match, rebuild = hooks.resetRound] {
+        if (match->pending) std::srand(match->seed);
+        match->pending = false;
+        if (rebuild) rebuild();
+    };
+}
+
+MatchSeed matchSeed;
+
 MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* steerer) {
     MatchResult result;
-    // From the start-up screens straight to the countdown; after a match, the
-    // win screen's Restart (a wipe, then a fresh match and the countdown).
-    requestedState = currentState == WinScreen || currentState == Battle ? Restart : Countdown;
+    // Every match through Restart (a wipe, then a fresh match and the
+    // countdown), the first one too.
+    requestedState = Restart;
     if (!game.WaitState(Countdown, 5.0)) return result;
     bool inBattle = false;
     while (game.Running() && currentState != WinScreen && result.battleSeconds < options.cap) {
@@ -274,7 +295,7 @@ Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel leve
     for (int m = options.first; m < options.first + options.matches; ++m) {
         const std::uint32_t seed =
             options.seed * 10000u + static_cast<std::uint32_t>(static_cast<int>(rival) * 1000 + m);
-        std::srand(seed);
+        matchSeed = MatchSeed{seed, true};
         SeedComputers(seed);
         const int computerSide = m % 2;
         RandomSteerer randomSteerer(game, 1 - computerSide, seed * 7u + 3u);
@@ -347,6 +368,7 @@ int main(int argc, char** argv) {
     // Nothing is looked at: the window is neither drawn, cleared nor shown.
     game.drawEveryFrame = false;
     game.showUndrawn = false;
+    SeedEachNewMatch(game, &matchSeed);
 
     std::vector<Tally> tallies;
     for (ComputerLevel level : options.levels) {

@@ -43,6 +43,10 @@ constexpr float kTurnWindow = 0.1f;
 constexpr float kCircling = 2.2f;
 // Within this distance of the other head the fight is close.
 constexpr float kCloseFight = 700.0f;
+// A Flip Vorm flips when a head about to ram it is this near its tail.
+constexpr float kFlipMeet = 110.0f;
+// A target further off the heading than this (radians) lies behind.
+constexpr float kBehind = 2.0f;
 // Float clocks add up small errors: a limit counts as met this close to it.
 constexpr float kClockSlack = 1.0e-4f;
 
@@ -243,7 +247,13 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
     if (style.skillCraft == 0) {
         // A beginner's thumb: pressed as soon as the bar is full while it
         // goes for the other Vorm, whether or not the moment is any good.
-        return attacking && !other.blinking && !(static_cast<VormType>(me.type) == VormType::Flip && bare);
+        // Chasing a head, even a beginner flips only to turn round to it
+        // when it is behind (flipping on every full bar turned it away each
+        // time, and such a chase could last for minutes).
+        if (static_cast<VormType>(me.type) == VormType::Flip &&
+            (bare || (aim.goal == ComputerGoal::HuntHead && off < kBehind)))
+            return false;
+        return attacking && !other.blinking;
     }
     switch (static_cast<VormType>(me.type)) {
         case VormType::Speed: {  // close in on a target dead ahead, or escape a head that would take a life
@@ -255,15 +265,30 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
             return !other.blinking && BodyInLine(sight, style.skillCraft >= 2 ? kMoonLane : 1.6f * kMoonLane);
         case VormType::Flip: {
             if (bare) return false;
+            // Flipped, the head stands where the tail was, facing on out of
+            // the body, at kFlipSpeedKept of the speed.
+            const MKVec2 flippedFacing = Unit(Sub(me.tail, me.segments.back()));
+            const MKVec2 fromTail = Sub(other.head, me.tail);
+            const float toTail = Length(fromTail);
+            const bool facesIt = Dot(Unit(fromTail), flippedFacing) > 0.5f;
             // A bare head closing on its tail: flipped, its head meets it.
             if (style.skillCraft >= 2 && otherBare && !other.blinking) {
-                const float toTail = Distance(other.head, me.tail);
                 if (toTail < 220.0f && toTail < 0.6f * Distance(other.head, me.head)) return true;
+            }
+            if (style.skillCraft >= 2) {
+                // A head about to ram its tail end: flipped, the two heads
+                // meet instead. A ram cuts only the rammed Vorm; a head-on
+                // meeting cuts each by its own damage, and the slowed flipper
+                // loses the fewer.
+                const bool live = !other.blinking && !me.blinking && !otherBare;
+                const bool closing = Dot(other.velocity, Unit(Scale(fromTail, -1.0f))) > 100.0f;
+                return live && facesIt && closing && toTail < kFlipMeet &&
+                       toTail < 0.5f * Distance(other.head, me.head);
             }
             // The prey lies by its tail, far from its head.
             if (aim.goal == ComputerGoal::RamBody) {
-                const float fromTail = Distance(me.tail, aim.point);
-                if (fromTail < 260.0f && fromTail < 0.5f * distance) return true;
+                const float preyFromTail = Distance(me.tail, aim.point);
+                if (preyFromTail < 260.0f && preyFromTail < 0.5f * distance) return true;
             }
             return false;
         }
@@ -411,7 +436,7 @@ void PlayOn(SeenVorm& vorm, float seconds, float turnRate, MKVec2 error) {
 const ComputerStyle& StyleOf(ComputerLevel level) {
     // reaction, foresight, misjudge, tolerance, settle, sweep, caution, collects, wary, skillCraft
     static const ComputerStyle kEasy{0.55f, 0.0f, 130.0f, 0.45f, 0.25f, 0.0f, 0.3f, false, false, 0};
-    static const ComputerStyle kNormal{0.30f, 0.6f, 30.0f, 0.25f, 0.0f, 0.3f, 0.8f, true, true, 1};
+    static const ComputerStyle kNormal{0.38f, 0.4f, 60.0f, 0.25f, 0.0f, 0.3f, 0.8f, true, true, 1};
     static const ComputerStyle kHard{0.20f, 1.0f, 0.0f, 0.12f, 0.0f, 0.6f, 1.0f, true, true, 2};
     switch (level) {
         case ComputerLevel::Easy: return kEasy;

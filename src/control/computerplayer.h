@@ -9,8 +9,9 @@
 // down buildings while it has nothing better to do, and keeps clear of the
 // edges of the camera's view. Skills: Speed boosts to close in or escape,
 // Shoot fires when the other body lies in its line, Flip turns the Vorm
-// round when its tail is nearer the prey than its head, or meets a bare head
-// closing on its tail head-on.
+// round when its tail is nearer the prey than its head (at its best only to
+// meet head-on a head about to ram its tail end, or a bare head closing on
+// it: the flip costs speed, and a slow Vorm is easy prey).
 //
 // When nobody has lost anything for a while (both Vorms down to a few
 // segments keep clear of each other's heads), it loses patience and goes for
@@ -87,7 +88,7 @@ struct ComputerStyle {
     bool collects;    // drives for pick-ups
     bool wary;        // notices a star, a chaser at its rear and a head-on meeting that would strip the other bare
     int skillCraft;   // 0 presses the skill once it is charged and the other Vorm is roughly ahead;
-                      // 1 waits for a fair chance; 2 waits for a good one, and flips away from a chaser
+                      // 1 waits for a fair chance; 2 waits for a good one
 };
 const ComputerStyle& StyleOf(ComputerLevel level);
 

@@ -12,12 +12,23 @@ namespace {
 
 constexpr std::uint32_t kStartSeed = 20240611u;
 constexpr float kBuildingSight = 750.0f;  // buildings farther than this from the head are not looked at
+// Battle passes further apart than this belong to different rounds.
+constexpr std::uint64_t kRoundGapMs = 1000u;
+
+// What a computer side keeps from pass to pass of a match.
+struct Brain {
+    // The round the memory belongs to: its head, the lives on both sides and
+    // when (on the platform's counter) the last pass was.
+    const BaseEntity* head = nullptr;
+    int lives[2] = {-1, -1};
+    std::uint64_t lastPass = 0;
+    ComputerMemory memory;
+};
 
 struct Side {
     Controller controller = Controller::Player;
     ComputerLevel level = ComputerLevel::Normal;
-    const BaseEntity* head = nullptr;  // the head the memory belongs to
-    ComputerMemory memory;
+    Brain brain;
     ComputerChoice choice;  // this pass's decision
     ControlInputs network;  // a Network side's inputs for this pass
 };
@@ -167,8 +178,11 @@ std::string ControllerLabel(int player) {
 }
 
 void SeedComputers(std::uint32_t seed) {
-    for (int p = 0; p < 2; ++p)
-        SeedComputerMemory(sides[p].memory, seed * 2654435761u + static_cast<std::uint32_t>(p) + 1u);
+    for (int p = 0; p < 2; ++p) {
+        sides[p].brain = Brain{};
+        sides[p].choice = ComputerChoice{};
+        SeedComputerMemory(sides[p].brain.memory, seed * 2654435761u + static_cast<std::uint32_t>(p) + 1u);
+    }
 }
 
 namespace {
@@ -179,23 +193,33 @@ namespace {
 void Decide(const ComponentManager& components, int p, float dt) {
     const VormHeadComponent* heads[2] = {HeadOf(components, 0), HeadOf(components, 1)};
     Side& side = sides[p];
+    Brain& brain = side.brain;
     side.choice.skill = false;
     if (!heads[p] || !heads[1 - p]) return;
-    if (side.head != heads[p]->owner) {
-        // A new round (or new Vorms): forget the old one, keep drawing
-        // from the same generator.
+    // A new round (or new Vorms): forget the old one, keep drawing from the
+    // same generator. Every new round follows a lost life, and a restart
+    // follows a pause of the battle (a countdown at least); the head alone
+    // does not tell, as a new one may be made where an old one was.
+    const std::uint64_t now = PlatGetCounter();
+    const std::uint64_t gap = PlatGetCounterFrequency() * kRoundGapMs / 1000u;
+    const bool newRound = brain.head != heads[p]->owner || brain.lives[p] != heads[p]->lives ||
+                          brain.lives[1 - p] != heads[1 - p]->lives || now - brain.lastPass > gap;
+    brain.head = heads[p]->owner;
+    brain.lives[0] = heads[0]->lives;
+    brain.lives[1] = heads[1]->lives;
+    brain.lastPass = now;
+    if (newRound) {
         // The hand on the keys stays as it is: a key it holds now was
         // pressed a moment ago on the old clock.
-        const std::uint32_t random = side.memory.random;
-        Hands hands = side.memory.hands;
-        for (HandKey* key : {&hands.left, &hands.right, &hands.skill}) key->since -= side.memory.clock;
-        hands.lastTurnPress -= side.memory.clock;
-        side.memory = ComputerMemory{};
-        side.memory.random = random;
-        side.memory.hands = hands;
-        side.head = heads[p]->owner;
+        const std::uint32_t random = brain.memory.random;
+        Hands hands = brain.memory.hands;
+        for (HandKey* key : {&hands.left, &hands.right, &hands.skill}) key->since -= brain.memory.clock;
+        hands.lastTurnPress -= brain.memory.clock;
+        brain.memory = ComputerMemory{};
+        brain.memory.random = random;
+        brain.memory.hands = hands;
     }
-    side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), side.memory, dt, StyleOf(side.level));
+    side.choice = DecideComputer(Look(components, *heads[p], *heads[1 - p]), brain.memory, dt, StyleOf(side.level));
 }
 
 ControlInputs InputsOf(const ComputerChoice& choice) {

@@ -89,8 +89,10 @@ const char* ComputerLevelName(ComputerLevel level);
 // "Player", or "Computer: " and the level ("Computer: Hard").
 std::string ControllerLabel(int player);
 
-// Seeds the computer's own generator (never the game's), for tools that
-// want matches that differ from one another.
+// Starts both computers afresh, as for a new match: they forget what they
+// saw and let go of their keys, and their own generators (never the game's)
+// are seeded with `seed`, for tools that want matches that differ from one
+// another and replay alike.
 void SeedComputers(std::uint32_t seed);
 
 // Once per pass, before the heads are steered: each Computer side looks at

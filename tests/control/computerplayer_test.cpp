@@ -217,6 +217,7 @@ struct SkillCase {
     const char* what;
     Sight sight;
     bool fires;
+    ComputerLevel level = ComputerLevel::Hard;
 };
 
 class Skills : public ::testing::TestWithParam<SkillCase> {};
@@ -226,9 +227,10 @@ TEST_P(Skills, Fire) {
     Sight sight = c.sight;
     ComputerMemory memory;
     memory.openingUntil = 0.0f;
-    EXPECT_EQ(DecideComputer(sight, memory, 1.0f / 60.0f, Hard()).skill, c.fires);
+    const ComputerStyle& style = StyleOf(c.level);
+    EXPECT_EQ(DecideComputer(sight, memory, 1.0f / 60.0f, style).skill, c.fires);
     sight.me.skillReady = false;
-    EXPECT_FALSE(DecideComputer(sight, memory, 1.0f / 60.0f, Hard()).skill) << "never before the bar is full";
+    EXPECT_FALSE(DecideComputer(sight, memory, 1.0f / 60.0f, style).skill) << "never before the bar is full";
 }
 
 Sight Ready(Sight sight) {
@@ -251,9 +253,19 @@ const SkillCase kSkills[] = {
     {"shoot body off the line", Ready(Battle(Vorm({700, 600}, 0.0f, 12), 1)), false},
     {"shoot blinking body", Ready(Blinking(Battle(Vorm({700, 150}, -kPi / 2, 12), 1))), false},
     {"shoot own body first", Ready(OwnBodyAhead(Battle(Vorm({700, 150}, -kPi / 2, 12), 1))), false},
-    // Flip: the prey lies by its tail, far from its head.
-    {"flip prey at the tail", Ready(Battle(Vorm({-300, 120}, -kPi / 2, 12), 2)), true},
+    // Flip, at its best: a head about to ram its tail end meets its head
+    // instead; flipping only for prey by the tail slows it down for nothing.
+    // Its tail is at (-264, 0), the flipped head would face -x.
+    {"flip rammer at the tail", Ready(Battle(Vorm({-350, 0}, 0.0f, 12), 2)), true},
+    {"flip rammer still far", Ready(Battle(Vorm({-600, 0}, 0.0f, 12), 2)), false},
+    {"flip rammer going away", Ready(Battle(Vorm({-350, 0}, kPi, 12), 2)), false},
+    {"flip rammer beside the tail", Ready(Battle(Vorm({-264, 95}, -kPi / 2, 12), 2)), false},
+    {"flip rammer blinking", Ready(Blinking(Battle(Vorm({-350, 0}, 0.0f, 12), 2))), false},
+    {"flip prey at the tail", Ready(Battle(Vorm({-300, 120}, -kPi / 2, 12), 2)), false},
     {"flip prey ahead", Ready(Battle(Vorm({450, 0}, kPi / 2, 12), 2)), false},
+    // Chasing a bare head, a beginner flips to turn round to it, never away from it.
+    {"easy flip head behind", Ready(Battle(Vorm({-700, 150}, kPi / 2, 0), 2)), true, ComputerLevel::Easy},
+    {"easy flip head ahead", Ready(Battle(Vorm({600, 150}, kPi / 2, 0), 2)), false, ComputerLevel::Easy},
 };
 
 INSTANTIATE_TEST_SUITE_P(Brain, Skills, ::testing::ValuesIn(kSkills),

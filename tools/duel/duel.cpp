@@ -13,15 +13,16 @@
 //   below      the computer one level below its rival (none for Easy): the
 //              ladder of levels, each against the one under it.
 // The computer plays player 1 in even matches and player 2 in odd ones, and
-// the Vorm types go round every pairing. Each match seeds the game's
+// the Vorm types go round every pairing (with --as, the computer always
+// plays that type and only the rival's type goes round). Each match seeds the game's
 // generator and the computer's own one differently. A match still running
 // after --cap seconds of battle is counted as unfinished. Run from the bin
 // folder under Xvfb:
 //     vorms_duel [--matches N] [--from M] [--level LEVELS] [--against RIVALS] [--seed S]
-//                [--cap SECONDS] [--require PERCENT] [--verbose] [--trace]
+//                [--cap SECONDS] [--require PERCENT] [--as TYPE] [--verbose] [--trace]
 // LEVELS: easy, normal, hard or all, or several joined by commas (normal by
 // default). RIVALS: the rivals above joined by commas, "both" (random,self,
-// the default) or "all" (random,autopilot,human,self).
+// the default) or "all" (random,autopilot,human,self). TYPE: speed, shoot or flip.
 // Exit status 0 when every match could be played (finished or not), 1 when
 // the game did not start or stopped, 2 for a bad command line, 3 when
 // --require is given and in some pairing against another rival the computer
@@ -41,6 +42,7 @@
 #include "control/playercontrols.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
+#include "ecs/gamestatemanager.h"
 #include "ecs/systemmanager.h"
 #include "platform.h"
 #include "opponents.h"
@@ -54,6 +56,8 @@ constexpr int kRivalCount = 8;
 const char* const kRivalNames[kRivalCount] = {"random", "autopilot", "human", "self",
                                               "easy",   "normal",    "hard",  "below"};
 
+const char* const kTypeNames[kVormTypeCount] = {"speed", "shoot", "flip"};
+
 struct DuelOptions {
     int matches = 20;
     int first = 0;  // index of the first match (its seed and Vorm types), to look at one again
@@ -62,6 +66,7 @@ struct DuelOptions {
     std::uint32_t seed = 1;
     double cap = 600.0;
     double require = -1.0;  // percent of wins each pairing must reach (negative: none)
+    int as = -1;            // the Vorm type the computer always plays (negative: they go round)
     bool verbose = false;
     bool trace = false;  // twice a second: segments, lives, blinking and where the heads are
 };
@@ -95,11 +100,31 @@ void ChooseTypes(Scenario& game, VormType first, VormType second) {
     vorms->SetVormType(1, second);
 }
 
+// The game's generator is seeded for a match when the match's world is
+// built, not when the restart is asked for: until then the screens of the
+// last match (its particles, its camera's wipe) draw from it for as long as
+// they happen to last, and a match would depend on the one before.
+struct MatchSeed {
+    std::uint32_t seed = 1;
+    bool pending = false;  // the next rebuild starts a match (the others start its rounds)
+};
+
+void SeedEachNewMatch(Scenario& game, MatchSeed* match) {
+    GameStateHooks& hooks = game.game->gameStateManager->hooks;
+    hooks.resetRound = [match, rebuild = hooks.resetRound] {
+        if (match->pending) std::srand(match->seed);
+        match->pending = false;
+        if (rebuild) rebuild();
+    };
+}
+
+MatchSeed matchSeed;
+
 MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* steerer) {
     MatchResult result;
-    // From the start-up screens straight to the countdown; after a match, the
-    // win screen's Restart (a wipe, then a fresh match and the countdown).
-    requestedState = currentState == WinScreen || currentState == Battle ? Restart : Countdown;
+    // Every match through Restart (a wipe, then a fresh match and the
+    // countdown), the first one too.
+    requestedState = Restart;
     if (!game.WaitState(Countdown, 5.0)) return result;
     bool inBattle = false;
     while (game.Running() && currentState != WinScreen && result.battleSeconds < options.cap) {
@@ -238,6 +263,10 @@ bool ParseOptions(int argc, char** argv, DuelOptions& o) {
         } else if (arg == "--require" && hasValue) {
             o.require = std::atof(argv[++i]);
             if (o.require < 0.0 || o.require > 100.0) return false;
+        } else if (arg == "--as" && hasValue) {
+            std::vector<int> picked;
+            if (!ParseList(argv[++i], kTypeNames, kVormTypeCount, picked) || picked.size() != 1) return false;
+            o.as = picked[0];
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--trace") {
@@ -266,7 +295,7 @@ Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel leve
     for (int m = options.first; m < options.first + options.matches; ++m) {
         const std::uint32_t seed =
             options.seed * 10000u + static_cast<std::uint32_t>(static_cast<int>(rival) * 1000 + m);
-        std::srand(seed);
+        matchSeed = MatchSeed{seed, true};
         SeedComputers(seed);
         const int computerSide = m % 2;
         RandomSteerer randomSteerer(game, 1 - computerSide, seed * 7u + 3u);
@@ -282,7 +311,12 @@ Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel leve
         SetComputerLevel(1 - computerSide, rivalLevel);
         // Every pairing of Vorm types comes round, each with the computer on either side.
         const int types = (m / 2) % (kVormTypeCount * kVormTypeCount);
-        ChooseTypes(game, static_cast<VormType>(types / kVormTypeCount), static_cast<VormType>(types % kVormTypeCount));
+        int typeOf[2] = {types / kVormTypeCount, types % kVormTypeCount};
+        if (options.as >= 0) {
+            typeOf[computerSide] = options.as;
+            typeOf[1 - computerSide] = (m / 2) % kVormTypeCount;
+        }
+        ChooseTypes(game, static_cast<VormType>(typeOf[0]), static_cast<VormType>(typeOf[1]));
 
         const MatchResult r = PlayMatch(game, options, opponent);
         if (!game.Running()) return tally;
@@ -296,7 +330,8 @@ Tally PlayPairing(Scenario& game, const DuelOptions& options, ComputerLevel leve
             if (side == 0 || side == 1) ++tally.wins[side];
         }
         if (options.verbose)
-            std::printf("  match %d: %s, %d rounds, %.1f s\n", m + 1,
+            std::printf("  match %d (computer: player %d, %s against %s): %s, %d rounds, %.1f s\n", m + 1,
+                        computerSide + 1, kTypeNames[typeOf[computerSide]], kTypeNames[typeOf[1 - computerSide]],
                         !r.finished                ? "unfinished"
                         : tally.self               ? (r.winner == 0 ? "player 1 won" : "player 2 won")
                         : r.winner == computerSide ? "computer won"
@@ -319,7 +354,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vorms_duel [--matches N] [--from M] [--level easy|normal|hard|all[,...]]\n"
                      "                  [--against random|autopilot|human|self|easy|normal|hard|below|both|all[,...]]\n"
-                     "                  [--seed S] [--cap SECONDS] [--require PERCENT] [--verbose] [--trace]\n");
+                     "                  [--seed S] [--cap SECONDS] [--require PERCENT] [--as speed|shoot|flip]\n"
+                     "                  [--verbose] [--trace]\n");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "x11", 0);
@@ -332,6 +368,7 @@ int main(int argc, char** argv) {
     // Nothing is looked at: the window is neither drawn, cleared nor shown.
     game.drawEveryFrame = false;
     game.showUndrawn = false;
+    SeedEachNewMatch(game, &matchSeed);
 
     std::vector<Tally> tallies;
     for (ComputerLevel level : options.levels) {

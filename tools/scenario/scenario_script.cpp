@@ -246,7 +246,8 @@ ScriptResult Player::PlayNetwork(const Line& line) {
         if (argc != 1 || !IntArg(line, 1, &a) || a < 1) return Error(line, "usage: net-desync PASS");
         net.desyncAt = static_cast<std::uint32_t>(a);
     } else if (command == "net-stall") {
-        if (argc != 1 || !Arg(line, 1, &number) || number < 0 || number > 60) return Error(line, "usage: net-stall SECONDS");
+        if (argc != 1 || !Arg(line, 1, &number) || number < 0 || number > 60)
+            return Error(line, "usage: net-stall SECONDS");
         std::this_thread::sleep_for(std::chrono::duration<double>(number));
     } else if (command == "net-realtime") {
         scenario.realTime = true;

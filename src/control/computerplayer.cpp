@@ -309,8 +309,8 @@ float TurnRateAt(float speed) { return kTurnRate * std::fmin(1.0f, std::fmax(0.5
 // The speed rules in short: a turn key held lets the speed climb towards one
 // and a half times full speed, none held brakes it back to full speed.
 float NextSpeed(float speed, bool turning, float dt) {
-    const float cap = turning ? 1.5f * kFullSpeed : kFullSpeed;
-    if (speed > cap) return speed * std::pow(0.95f, dt * 60.0f);
+    const float cap = turning ? GameRules::kTurningSpeedCapScale * kFullSpeed : kFullSpeed;
+    if (speed > cap) return speed * std::pow(GameRules::kOverCapBrake, dt * 60.0f);
     return speed + VormHeadComponent::kNormalAcceleration * (1.0f - speed / cap) * dt;
 }
 

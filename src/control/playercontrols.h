@@ -78,6 +78,7 @@ enum class ComputerLevel : std::uint8_t {
     Normal = 1,
     Hard = 2,
 };
+// The levels are the values below this count; the toggle offers each of them.
 constexpr int kComputerLevelCount = 3;
 
 // The level of player 0 or 1's computer (other numbers: ignored / Normal).

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <vector>
 #include <ctime>
 
 #include "components/components.h"
@@ -15,6 +18,7 @@
 #include "ecs/gamestatemanager.h"
 #include "ecs/logger.h"
 #include "ecs/screens.h"
+#include "ecs/systemmaker.h"
 #include "ecs/systemmanager.h"
 #include "ecs/trackedalloc.h"
 #include "ecs/gamerules.h"
@@ -38,18 +42,10 @@
 #include "systems/projectilesystem.h"
 #include "systems/tintsystem.h"
 #include "systems/vormsystem.h"
-#include "systems/confirmationscreensystem.h"
 #include "systems/creditsscreensystem.h"
-#include "systems/endroundscreensystem.h"
 #include "systems/helpmenusystem.h"
 #include "systems/hudsystem.h"
-#include "systems/mainmenusystem.h"
-#include "systems/networkmenusystem.h"
-#include "systems/optionsmenusystem.h"
-#include "systems/pausemenusystem.h"
-#include "systems/splashscreensystem.h"
 #include "systems/tutorialmenusystem.h"
-#include "systems/vormselectmenusystem.h"
 #include "systems/winscreensystem.h"
 
 float stepAccumulator = 0.0f;
@@ -74,42 +70,41 @@ void ECSystem::ConnectManagers() {
 
 namespace {
 
-template <typename T>
-BaseSystem* Make(GraphicsSystem*) {
-    return TRACKED_NEW(T);
-}
-template <typename T>
-BaseSystem* MakeDrawing(GraphicsSystem* graphics) {
-    return TRACKED_NEW(T, graphics);
-}
-
-// One system of the start-up: its name, how it is made (given the graphics
-// system, which is made before all others), and what start-up does right
-// after registering it.
+// One system of the start-up: its name, how it is made (null: by its
+// screen's record), and what start-up does right after registering it.
 struct SystemEntry {
     const char* name;
-    BaseSystem* (*make)(GraphicsSystem* graphics);
+    SystemMaker make;
     void (ECSystem::*then)();
 };
+
+// The record of the screen whose own system is `name`; null for none.
+const Screen* ScreenMaking(const char* name) {
+    for (const Screen& screen : Screens())
+        if (screen.make && !screen.systems.empty() && std::strcmp(screen.systems.front(), name) == 0) return &screen;
+    return nullptr;
+}
 
 }  // namespace
 
 void ECSystem::Initialize() {
     ConnectManagers();
 
-    // In registration order, which is also the update order of every pass; the
-    // state machine finds the systems by these names.
+    // In registration order, which is also the update order of every pass,
+    // followed by the screens' own systems this list does not name, in the
+    // order of the screens' records. The state machine finds the systems by
+    // these names.
     static const SystemEntry kSystems[] = {
-        {SystemName::Projectile, MakeDrawing<ProjectileSystem>, nullptr},
-        {SystemName::Particles, MakeDrawing<ParticleSystem>, nullptr},
-        {SystemName::Vorm, MakeDrawing<VormSystem>, nullptr},
-        {SystemName::Follow, Make<FollowSystem>, nullptr},
-        {SystemName::Physics, Make<PhysicsSystem>, nullptr},
-        {SystemName::CanvasUI, MakeDrawing<CanvasUISystem>, nullptr},
-        {SystemName::Collisions, Make<CollisionSystem>, nullptr},
+        {SystemName::Projectile, MakeDrawingSystem<ProjectileSystem>, nullptr},
+        {SystemName::Particles, MakeDrawingSystem<ParticleSystem>, nullptr},
+        {SystemName::Vorm, MakeDrawingSystem<VormSystem>, nullptr},
+        {SystemName::Follow, MakeSystem<FollowSystem>, nullptr},
+        {SystemName::Physics, MakeSystem<PhysicsSystem>, nullptr},
+        {SystemName::CanvasUI, MakeDrawingSystem<CanvasUISystem>, nullptr},
+        {SystemName::Collisions, MakeSystem<CollisionSystem>, nullptr},
         {SystemName::Graphics, [](GraphicsSystem* graphics) -> BaseSystem* { return graphics; }, nullptr},
-        {SystemName::Animations, Make<AnimationSystem>, nullptr},
-        {SystemName::Camera, MakeDrawing<CameraSystem>, nullptr},
+        {SystemName::Animations, MakeSystem<AnimationSystem>, nullptr},
+        {SystemName::Camera, MakeDrawingSystem<CameraSystem>, nullptr},
         // Opens its sound systems and starts the menu music; the one system that
         // has its name before its Initialize.
         {SystemName::Audio,
@@ -119,42 +114,60 @@ void ECSystem::Initialize() {
              return audio;
          },
          nullptr},
-        {SystemName::Background, Make<BackgroundSystem>, &ECSystem::CreateBackgroundTiles},
-        {SystemName::Buildings, MakeDrawing<BuildingsSystem>, nullptr},
-        {SystemName::Tint, Make<TintSystem>, nullptr},
-        {SystemName::Input, Make<InputSystem>, &ECSystem::CreateCameraAndVorms},
-        {SystemName::MainMenu, Make<MainMenuSystem>, nullptr},
-        {SystemName::VormSelect, Make<VormSelectMenuSystem>, nullptr},
-        {SystemName::HUD, Make<HUDSystem>, nullptr},
-        {SystemName::HelpMenu, Make<HelpMenuSystem>, nullptr},
-        {SystemName::PowerUp, MakeDrawing<PowerUpSystem>, nullptr},
-        {SystemName::Tutorial, Make<TutorialMenuSystem>, nullptr},
-        {SystemName::Options, Make<OptionsMenuSystem>, nullptr},
-        {SystemName::PauseMenu, Make<PauseMenuSystem>, nullptr},
-        {SystemName::EndRound, Make<EndRoundScreenSystem>, nullptr},
-        {SystemName::WinScreen, Make<WinScreenSystem>, nullptr},
-        {SystemName::CreditsScreen, MakeDrawing<CreditsScreenSystem>, nullptr},
-        {SystemName::SplashScreen, MakeDrawing<SplashScreenSystem>, nullptr},
-        {SystemName::ConfirmationScreen, Make<ConfirmationScreenSystem>, nullptr},
-        {SystemName::NetworkMenu, Make<NetworkMenuSystem>, nullptr},
+        {SystemName::Background, MakeSystem<BackgroundSystem>, &ECSystem::CreateBackgroundTiles},
+        {SystemName::Buildings, MakeDrawingSystem<BuildingsSystem>, nullptr},
+        {SystemName::Tint, MakeSystem<TintSystem>, nullptr},
+        {SystemName::Input, MakeSystem<InputSystem>, &ECSystem::CreateCameraAndVorms},
+        {SystemName::MainMenu, nullptr, nullptr},
+        {SystemName::VormSelect, nullptr, nullptr},
+        {SystemName::HUD, MakeSystem<HUDSystem>, nullptr},
+        {SystemName::HelpMenu, nullptr, nullptr},
+        {SystemName::PowerUp, MakeDrawingSystem<PowerUpSystem>, nullptr},
+        {SystemName::Tutorial, MakeSystem<TutorialMenuSystem>, nullptr},
+        {SystemName::Options, nullptr, nullptr},
+        {SystemName::PauseMenu, nullptr, nullptr},
+        {SystemName::EndRound, nullptr, nullptr},
+        {SystemName::WinScreen, nullptr, nullptr},
+        {SystemName::CreditsScreen, nullptr, nullptr},
+        {SystemName::SplashScreen, nullptr, nullptr},
+        {SystemName::ConfirmationScreen, nullptr, nullptr},
     };
+    std::vector<SystemEntry> entries;
+    for (const SystemEntry& entry : kSystems) {
+        SystemEntry row = entry;
+        if (!row.make) {
+            const Screen* screen = ScreenMaking(entry.name);
+            if (!screen) {
+                logger->Log("No screen makes the system %s", entry.name);
+                continue;
+            }
+            row.make = screen->make;
+        }
+        entries.push_back(row);
+    }
+    for (const Screen& screen : Screens()) {
+        if (!screen.make || screen.systems.empty()) continue;
+        const char* name = screen.systems.front();
+        const bool listed = std::any_of(std::begin(kSystems), std::end(kSystems), [name](const SystemEntry& entry) {
+            return std::strcmp(entry.name, name) == 0;
+        });
+        if (!listed) entries.push_back({name, screen.make, nullptr});
+    }
 
     // Every system is created before the first is registered: the audio
     // system's constructor starts the menu music, which so plays while the
     // graphics system's registration loads the picture catalogue. Each system
     // is named right after it is registered (its Initialize still sees
     // "Unknown"). One that could not be created is reported and skipped.
-    constexpr std::size_t kSystemCount = sizeof(kSystems) / sizeof(kSystems[0]);
     auto* graphics = TRACKED_NEW(GraphicsSystem);
-    BaseSystem* made[kSystemCount];
-    for (std::size_t i = 0; i < kSystemCount; ++i) made[i] = kSystems[i].make(graphics);
-    for (std::size_t i = 0; i < kSystemCount; ++i) {
-        const SystemEntry& entry = kSystems[i];
+    std::vector<BaseSystem*> made;
+    for (const SystemEntry& entry : entries) made.push_back(entry.make(graphics));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         systemManager->AddSystem(made[i]);
-        if (made[i]) made[i]->name = entry.name;
+        if (made[i]) made[i]->name = entries[i].name;
         // Through a local copy: GCC's bounds check misreads a member-function
         // pointer called straight out of an indexed array.
-        const auto then = entry.then;
+        const auto then = entries[i].then;
         if (then) (this->*then)();
     }
 

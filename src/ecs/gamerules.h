@@ -41,6 +41,10 @@ static_assert(2.0f * kHudFullBarWidth == kWindowWidth, "two full bars span the w
 // of the Shoot skill's Moon.
 constexpr float kVormMaxSpeed = 400.0f;
 constexpr float kMoonSpeed = 1400.0f;
+// While a turn key is held a head may go this many times its top speed; above
+// its cap, every physics step keeps this share of its speed.
+constexpr float kTurningSpeedCapScale = 1.5f;
+constexpr float kOverCapBrake = 0.95f;
 
 // Lives a Vorm starts a match with.
 constexpr int kStartLives = 3;

@@ -1,15 +1,17 @@
 #pragma once
 // One record per game state: its name in scripts and messages, the systems
-// and canvases that are its screen, what leaving and entering it does, whether
-// start-up leaves it switched off and hidden, and the button a pad's B (and a
-// released Escape) presses on it. Start-up, the state machine, the menu focus
-// and the scenario scripts all read these records, so a new screen is one
-// record here (and its state in gamestate.h, its names in gamenames.h).
+// and canvases that are its screen, how its own system is made, what leaving
+// and entering it does, whether start-up leaves it switched off and hidden,
+// and the button a pad's B (and a released Escape) presses on it. Start-up,
+// the state machine, the menu focus and the scenario scripts all read these
+// records, so a new screen is one record here (and its state in gamestate.h,
+// its names in gamenames.h, the button that leads to it).
 
 #include <string>
 #include <vector>
 
 #include "ecs/gamestate.h"
+#include "ecs/systemmaker.h"
 
 class GameStateManager;
 
@@ -43,8 +45,12 @@ struct StateSwitch {
 
 struct Screen {
     GameState state;
-    const char* scriptName;       // the state's name in scenario scripts and messages
-    StateSwitch::Names systems;   // the systems that run only on this screen (names from gamenames.h)
+    const char* scriptName;      // the state's name in scenario scripts and messages
+    StateSwitch::Names systems;  // the systems that run only on this screen (names from gamenames.h)
+    // Makes the first of them, the screen's own system. Start-up registers it
+    // where its list of systems (ECSystem::Initialize) names it, or else after
+    // every system of that list. Null when the list makes all of them.
+    SystemMaker make;
     StateSwitch::Names canvases;  // its canvases
     bool offAtStart;              // start-up switches its systems off
     bool hiddenAtStart;           // start-up hides its canvases

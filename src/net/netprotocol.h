@@ -24,6 +24,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "components/vormtype.h"
+
 // Changes whenever a message changes shape or meaning.
 constexpr std::uint16_t kNetProtocolVersion = 1;
 // Longest build identifier; printable ASCII only.
@@ -119,7 +121,8 @@ struct NetMessage {
 
 // Longest input delay a Start may ask for, in passes.
 constexpr std::uint8_t kNetMaxInputDelay = 30;
-constexpr std::uint8_t kNetVormTypeCount = 3;
+// A Pick or Start names a Vorm type in one byte: every type the game has, none other.
+constexpr std::uint8_t kNetVormTypeCount = static_cast<std::uint8_t>(VormType::Count);
 
 // Writes the message into `out`; returns its length, or 0 when it does not
 // fit in `capacity` or a field is out of range (the same checks the reader makes).

@@ -6,6 +6,7 @@
 #include "components/components.h"
 #include "ecs/componentmanager.h"
 #include "ecs/entitymanager.h"
+#include "ecs/gamerules.h"
 #include "mk.h"
 
 float stepDt = 0.0f;
@@ -13,7 +14,6 @@ float stepDt = 0.0f;
 namespace {
 
 constexpr float kViewKeepFraction = 0.95f;  // heads stay inside 95 % of the view
-constexpr float kOverCapBrake = 0.95f;
 constexpr float kCoast = 0.99f;
 // Pick-ups further than this beyond the window are removed.
 constexpr float kPickupMarginX = 3840.0f;
@@ -63,7 +63,7 @@ void PhysicsSystem::Update(float dt) {
         if (VormHeadComponent* head = owner->GetComponent<VormHeadComponent>()) {
             if (camera) KeepInView(t->position, *camera);
             if (p->speed > p->speedCapScale * p->maxSpeed)
-                p->speed *= kOverCapBrake;
+                p->speed *= GameRules::kOverCapBrake;
             else if (p->acceleration == 0.0f)
                 p->speed *= kCoast;
             if (p->acceleration == 0.0f) {
@@ -99,7 +99,7 @@ void PhysicsSystem::OnEvent(const Events::EV_PLAYER_MOVEMENT_KEY& event) {
             // Half rate when slow, full rate from maxSpeed up.
             const float ratio = p->maxSpeed != 0.0f ? p->speed / p->maxSpeed : 0.0f;
             const float factor = std::min(1.0f, std::max(0.5f, ratio));
-            p->speedCapScale = 1.5f;
+            p->speedCapScale = GameRules::kTurningSpeedCapScale;
             TransformComponent* t = p->transform ? p->transform : p->owner->GetComponent<TransformComponent>();
             if (!t) return;
             const float turn = stepDt * head->turnSpeed * factor;

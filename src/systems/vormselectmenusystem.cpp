@@ -111,13 +111,14 @@ void VormSelectMenuSystem::ToggleController(SystemManager* systems, int player) 
         if (NetPlay::Ready(player)) return;
     }
     // Player, then the computer at each level from Easy up, then Player again.
+    const int level = static_cast<int>(GetComputerLevel(player));
     if (!IsComputer(player)) {
         SetController(player, Controller::Computer);
         SetComputerLevel(player, ComputerLevel::Easy);
-    } else if (GetComputerLevel(player) == ComputerLevel::Hard) {
+    } else if (level + 1 >= kComputerLevelCount) {
         SetController(player, Controller::Player);
     } else {
-        SetComputerLevel(player, static_cast<ComputerLevel>(static_cast<int>(GetComputerLevel(player)) + 1));
+        SetComputerLevel(player, static_cast<ComputerLevel>(level + 1));
     }
     SetControllerLabel(systems, player, ControllerLabel(player).c_str());
 }

@@ -129,11 +129,12 @@ TEST(NetProtocol, TheReaderRefusesWhatIsNotAWholeWellFormedMessage) {
         {"a build id with a control character", Text(Text(hello, std::string(1, char(2))), "a\n")},
         {"an unknown refusal", Text(Make({{3, 1}, {9, 1}, {1, 2}, {1, 1}}), "a")},
         {"refusal zero", Text(Make({{3, 1}, {0, 1}, {1, 2}, {1, 1}}), "a")},
-        {"a fourth Vorm type", Make({{4, 1}, {3, 1}, {1, 1}})},
+        {"a Vorm type past the game's", Make({{4, 1}, {kVormTypeCount, 1}, {1, 1}})},
         {"a ready flag that is not 0 or 1", Make({{4, 1}, {1, 1}, {2, 1}})},
         {"an input delay of 0", Make({{5, 1}, {7, 4}, {0, 1}, {0, 1}, {1, 1}})},
         {"an input delay past the limit", Make({{5, 1}, {7, 4}, {kNetMaxInputDelay + 1, 1}, {0, 1}, {1, 1}})},
         {"an unknown Vorm type in a start", Make({{5, 1}, {7, 4}, {4, 1}, {0, 1}, {200, 1}})},
+        {"a Vorm type past the game's in a start", Make({{5, 1}, {7, 4}, {4, 1}, {kVormTypeCount, 1}, {0, 1}})},
         {"more inputs than a message may carry", Make({{6, 1}, {0, 4}, {0, 4}, {kNetMaxInputsPerMessage + 1, 1}})},
         {"fewer inputs than counted", Make({{6, 1}, {0, 4}, {0, 4}, {3, 1}, {1, 1}, {2, 1}})},
         {"an unknown button", Make({{6, 1}, {0, 4}, {0, 4}, {1, 1}, {0x08, 1}})},
@@ -156,8 +157,10 @@ TEST(NetProtocol, TheReaderRefusesWhatIsNotAWholeWellFormedMessage) {
         EXPECT_TRUE(why && *why) << c.what << ": no reason given";
         EXPECT_EQ(out.pass, 4242u) << c.what << ": the output was touched";
     }
-    // The edges that are allowed.
+    // The edges that are allowed; every type the game has goes over the wire.
     const Bytes allowed[] = {
+        Make({{4, 1}, {kVormTypeCount - 1, 1}, {1, 1}}),
+        Make({{5, 1}, {7, 4}, {4, 1}, {0, 1}, {kVormTypeCount - 1, 1}}),
         Text(Text(hello, std::string(1, char(kNetBuildIdMax))), std::string(kNetBuildIdMax, '~')),
         Make({{6, 1}, {0xfffffffe, 4}, {0, 4}, {2, 1}, {0, 1}, {0x87, 1}, {6, 1}}),
         Make({{6, 1}, {0, 4}, {0, 4}, {0, 1}}),

@@ -15,9 +15,11 @@
 
 namespace {
 
+// Fails the one allocation of start-up's system makers that has the size of
+// the system under test.
 std::size_t gFailedSize = 0;
 bool FailTheSystem(std::size_t size, const char* file) {
-    return size == gFailedSize && std::strstr(file, "ecsystem.cpp") != nullptr;
+    return size == gFailedSize && std::strstr(file, "systemmaker.h") != nullptr;
 }
 
 TEST(StartUp, AScreenSystemThatCannotBeCreatedIsSkipped) {

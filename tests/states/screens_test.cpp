@@ -21,6 +21,10 @@ TEST(ScreenRecords, EveryStateHasOneRecordAndANameThatFindsItBack) {
         EXPECT_EQ(StateNamed(screen->scriptName), state) << screen->scriptName;
         EXPECT_STREQ(StateName(state), screen->scriptName);
         EXPECT_TRUE(names.insert(screen->scriptName).second) << "two states are named " << screen->scriptName;
+        // A screen that makes its own system names it, or start-up could not.
+        if (screen->make) {
+            EXPECT_FALSE(screen->systems.empty()) << screen->scriptName;
+        }
         // A way back is pressed on one of the screen's canvases.
         if (!screen->backButtons.empty()) {
             EXPECT_FALSE(screen->canvases.empty()) << screen->scriptName;

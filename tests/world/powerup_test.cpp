@@ -56,7 +56,7 @@ TEST_F(PowerUps, DropChanceAndKindOddsOverManySeededDraws) {
     std::map<int, int> kinds;
     const int draws = 60000;
     for (int i = 0; i < draws; ++i) ++kinds[PowerUpSystem::DrawKind()];
-    EXPECT_EQ(kinds.size(), 3u);
+    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(kPowerUpKindCount));  // every kind, and no other byte
     EXPECT_NEAR(kinds[kSpeed] / double(draws), 5.0 / 12.0, 0.01);
     EXPECT_NEAR(kinds[kStar] / double(draws), 5.0 / 12.0, 0.01);
     EXPECT_NEAR(kinds[kHealth] / double(draws), 1.0 / 6.0, 0.01);

@@ -11,6 +11,7 @@ enum class PowerUpKind : std::uint8_t {
     Speed = 0,
     Star = 1,
     Health = 2,
+    Count,  // not a kind: how many there are (a new kind goes above it)
     None = 6,
 };
 
@@ -37,6 +38,7 @@ inline constexpr int kPowerUpKindCount = RowCount(kPowerUps);
 
 static_assert(RowsFollowTheValues(kPowerUps, &PowerUpInfo::kind),
               "kPowerUps has one row per kind, in the order of the values");
+static_assert(kPowerUpKindCount == KindByte(PowerUpKind::Count), "every kind has its row in kPowerUps");
 static_assert(KindByte(PowerUpKind::None) >= kPowerUpKindCount, "None is no kind a pick-up holds");
 
 // The row of a stored kind; null for None and for bytes of no kind.

@@ -18,10 +18,11 @@ enum GameState : int {
     EndRound = 11,
     Restart = 12,
     Network = 13,  // hosting or joining a network game
+    GameStateEnd,  // not a state: one past the last (a new state goes above it)
 };
 // Every state lies between these two (src/ecs/screens.h has one record each).
 inline constexpr int kFirstGameState = Quit;
-inline constexpr int kLastGameState = Network;
+inline constexpr int kLastGameState = GameStateEnd - 1;
 
 extern int requestedState;    // the state asked for
 extern int currentState;      // the state the game is in

@@ -167,6 +167,7 @@ void PowerUpSystem::ApplyPickup(PowerUpComponent& power, const PowerUpHolderComp
             if (eventManager) eventManager->Emit(Events::EV_POWERUP_PICKUP_HEALTH{});
             break;
         }
+        case PowerUpKind::Count:
         case PowerUpKind::None: break;
     }
 }
@@ -198,6 +199,7 @@ void PowerUpSystem::EndPowerUp(PowerUpComponent& power) {
                 SetBodyColour(Sibling<DrawComponent>(&power), vorm, Color4{1.0f, 1.0f, 1.0f, 1.0f});
                 break;
             case PowerUpKind::Health: break;  // its segments stay
+            case PowerUpKind::Count:
             case PowerUpKind::None: break;
         }
     }
@@ -264,6 +266,7 @@ void PowerUpSystem::EffectStep(PowerUpComponent& power, float dt) {
             case PowerUpKind::Speed: SpeedStep(power, dt); break;
             case PowerUpKind::Star: StarStep(power, dt); break;
             case PowerUpKind::Health: break;  // takes effect at once
+            case PowerUpKind::Count:
             case PowerUpKind::None: break;
         }
     }

@@ -246,18 +246,20 @@ run 600" 120
     [ $host_status = 0 ] || fail "the host did not notice the lost partner"
     ;;
 second_joiner)
-    # A third game knocks while two choose their Vorms: it is turned away with a reason.
+    # A third game knocks while two choose their Vorms: it is turned away with
+    # a reason. The two wait long enough for a third game that starts slowly
+    # on a busy machine (its start and its way through the menus take 10-20 s).
     start_pair "$host_opening
 wait-state VormSelect 30
 net-wait Choosing 5
-run 12
+run 40
 expect-state VormSelect
 run 5" "$join_opening
 wait-state VormSelect 30
 net-wait Choosing 5
-run 12
+run 40
 expect-state VormSelect
-run 5" 120
+run 5" 180
     wait_for_log join partnered 60
     launch third "$join_opening
 net-wait Off 10

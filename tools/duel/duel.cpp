@@ -29,6 +29,7 @@
 // won less than PERCENT % of the matches or a match went unfinished.
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -237,11 +238,21 @@ bool ParseOptions(int argc, char** argv, DuelOptions& o) {
             o.matches = std::atoi(argv[++i]);
             if (o.matches < 1) return false;
         } else if (arg == "--level" && hasValue) {
+            // The levels by the game's own names, in lower case.
+            std::vector<std::string> lower;
+            std::vector<const char*> names;
+            std::string all;
+            for (int level = 0; level < kComputerLevelCount; ++level) {
+                std::string name = ComputerLevelName(static_cast<ComputerLevel>(level));
+                for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                all += (level ? "," : "") + name;
+                lower.push_back(name);
+            }
+            for (const std::string& name : lower) names.push_back(name.c_str());
             std::string which = argv[++i];
-            if (which == "all") which = "easy,normal,hard";
-            const char* const names[kComputerLevelCount] = {"easy", "normal", "hard"};
+            if (which == "all") which = all;
             std::vector<int> picked;
-            if (!ParseList(which, names, kComputerLevelCount, picked)) return false;
+            if (!ParseList(which, names.data(), kComputerLevelCount, picked)) return false;
             o.levels.clear();
             for (int level : picked) o.levels.push_back(static_cast<ComputerLevel>(level));
         } else if (arg == "--against" && hasValue) {

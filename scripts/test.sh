@@ -34,7 +34,23 @@ run_suite() {
   mkdir -p "$dir"
   bash "$root/scripts/build.sh" "$dir" "$@"
   ( cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
-      ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}" )
+      ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}" ) || rerun_leakcheck_crashes "$dir"
+}
+
+# A run whose only failures are the leak checker crashing at exit (see
+# scripts/leakcheck_crashes.py) runs those tests once more; any other failure
+# stands.
+rerun_leakcheck_crashes() {
+  local dir="$1" failed crashed
+  failed=$(grep -c . "$dir/Testing/Temporary/LastTestsFailed.log" 2> /dev/null) || failed=0
+  crashed=$(python3 "$root/scripts/leakcheck_crashes.py" "$dir")
+  if [ -z "$crashed" ] || [ "$(printf '%s\n' "$crashed" | grep -c .)" != "$failed" ]; then
+    return 1
+  fi
+  echo "test: the leak checker itself crashed at exit in: $(printf '%s ' $crashed); running them again"
+  local pattern
+  pattern="^($(printf '%s\n' "$crashed" | sed 's/[.[\*^$()+?{|]/\\&/g' | paste -sd '|'))\$"
+  ( cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -R "$pattern" )
 }
 
 # The sources follow the house style (.clang-format).

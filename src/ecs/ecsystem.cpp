@@ -314,6 +314,7 @@ void ECSystem::RunPass(float dt, const PassOptions& options) {
     if (options.frame) MKSysFrameStart();
     MKInputUpdate();
     frameDt = dt;
+    ++passes;
 
     // The state machine runs first, so what it switches takes effect in this pass.
     gameStateManager->Update();

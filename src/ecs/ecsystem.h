@@ -73,6 +73,9 @@ public:
     SystemManager* systemManager = nullptr;
     EntityManager* entityManager = nullptr;
     bool running = false;  // Update is called while set
+    // Passes run since start-up (a frame may run several, or none while a
+    // network match waits for the other game).
+    unsigned long passes = 0;
 
 private:
     // Start-up steps run right after the background and the input system are

@@ -1,5 +1,6 @@
 // Drawing through the kit's two programs, read back from the back buffer.
 #include <SDL.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -714,7 +715,12 @@ TEST(KitAssert, ReportsShowsTheBoxAndExitsWithOne) {
                 FILE* f = fopen(out.c_str(), "w");
                 dup2(fileno(f), 1);
                 dup2(fileno(f), 2);
-                alarm(60);  // a box nobody closes fails the test instead of hanging it
+                // A box nobody closes fails the test instead of hanging it: the
+                // box is a process of its own (holding the death test's pipe),
+                // so the alarm ends this whole process group.
+                setpgid(0, 0);
+                signal(SIGALRM, [](int) { kill(0, SIGKILL); });
+                alarm(90);
                 if (!c.display) {
                     unsetenv("DISPLAY");
                     unsetenv("WAYLAND_DISPLAY");

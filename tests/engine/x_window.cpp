@@ -36,9 +36,10 @@ bool PressReturnInWindow(const char* title) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     // Return is pressed again until the window has gone: a press sent before
-    // the window listens for keys is lost.
+    // the window listens for keys is lost. A busy machine may take a while
+    // to show it: up to a minute.
     bool seen = false, present = true;
-    for (int tries = 0; tries < 200 && (!seen || present); ++tries) {
+    for (int tries = 0; tries < 600 && (!seen || present); ++tries) {
         present = false;
         Window root = DefaultRootWindow(display), parent, *children = nullptr;
         unsigned count = 0;

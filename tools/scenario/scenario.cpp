@@ -125,6 +125,15 @@ void Scenario::RunFrame(bool draw) {
     if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
 }
 
+int Scenario::StepPasses(int count) {
+    if (!game) return 0;
+    const unsigned long goal = game->passes + static_cast<unsigned long>(count > 0 ? count : 0);
+    const double giveUp = PlatGetRealSeconds() + 30.0;
+    int run = 0;
+    while (game->passes < goal && Running() && PlatGetRealSeconds() < giveUp) run += Step(1);
+    return run;
+}
+
 int Scenario::Run(double duration) {
     const double end = Time() + duration - 1e-9;
     int run = 0;
@@ -161,8 +170,11 @@ void Scenario::MoveMouse(int x, int y) { PlatSetCursor(x, y); }
 
 void Scenario::Click(int x, int y, int holdFrames) {
     MoveMouse(x, y);
-    Step(1);  // the mouse collider reaches the spot before the button goes down
-    Tap(PLAT_VK_LBUTTON, holdFrames);
+    StepPasses(1);  // the mouse collider reaches the spot before the button goes down
+    Press(PLAT_VK_LBUTTON);
+    StepPasses(holdFrames);
+    Release(PLAT_VK_LBUTTON);
+    StepPasses(1);
 }
 
 BaseEntity* Scenario::Find(EntityKind kind, const char* name) const {

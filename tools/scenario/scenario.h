@@ -33,6 +33,10 @@ public:
     // Runs whole calls of the frame loop (one frame each, more after a
     // hitch); stops early once the game has stopped. Returns the number run.
     int Step(int frames = 1);
+    // Runs frames until the game has run `count` more passes: in a network
+    // match a frame that waits for the other game runs none. Gives up after
+    // 30 s of real time without one. Returns the frames run.
+    int StepPasses(int count);
     // Runs frames until `seconds` of game time have passed.
     int Run(double seconds);
     // Runs frames until currentState is `state`; false after `timeoutSeconds`.
@@ -47,7 +51,9 @@ public:
     // Cursor in window pixels, origin top-left, y down.
     void MoveMouse(int x, int y);
     // Moves there, holds the left button for `holdFrames`, releases, and runs
-    // one more frame so the release is seen.
+    // one more frame so the release is seen. Counted in passes, so that the
+    // game sees the pointer arrive before the button goes down also while a
+    // network match waits for the other game.
     void Click(int x, int y, int holdFrames = 3);
 
     BaseEntity* Find(EntityKind kind, const char* name) const;

@@ -40,6 +40,9 @@
 //       into the scaled target (the game prints them at full resolution
 //       after the scaled frame)
 //
+// Last, it times the frame wait itself on the real counter with frames that
+// draw next to nothing (the frame times and the game thread's share of a core).
+//
 // Run from the bin folder under Xvfb with a 1920 x 1080 screen.
 
 #include <GL/glew.h>
@@ -711,6 +714,35 @@ void TimeCatalogue() {
     std::printf("catalogue: %zu pictures decoded and uploaded in %.1f ms (%d missing)\n", loaded.size(), ms, missing);
 }
 
+// The frame wait on the real counter, with frames that draw nothing but the
+// clear and the present: the wait is then most of every frame. Prints the
+// frame times (never under the minimum frame time, 1/60 s) and the share of
+// one core the game thread used.
+void TimeFrameWait(int frames) {
+    Scenario s;
+    if (!s.Boot("bench_log.txt")) return;
+    PlatUseTestClock(false);
+    MKSysSetRenderScaleControl(0);
+    std::vector<double> times;
+    double slept = 0.0, cpu0 = 0.0, wall0 = 0.0;
+    for (int i = 0; i < kWarmUpFrames + frames; ++i) {
+        if (i == kWarmUpFrames) cpu0 = ThreadCpuMs(), wall0 = WallMs();
+        MKSysFrameStart();
+        MKSysFrameEnd();
+        if (i < kWarmUpFrames) continue;
+        times.push_back(MKFrameRateControllerGetFrameTime() * 1e3);
+        slept += MKFrameRateControllerGetLastSleep() * 1e3;
+    }
+    const double wall = WallMs() - wall0, cpu = ThreadCpuMs() - cpu0;
+    MKSysSetRenderScaleControl(-1);
+    PlatUseTestClock(true);
+    std::printf(
+        "frame wait (%d cheap frames on the real counter): frame time min %.3f ms, median %.3f ms, p99 %.3f ms, "
+        "largest %.3f ms; asleep %.0f %% of the time; the game thread used %.1f %% of one core\n",
+        frames, Percentile(times, 0.0), Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1.0),
+        100.0 * slept / wall, 100.0 * cpu / wall);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -770,5 +802,6 @@ int main(int argc, char** argv) {
         "start-up to the first presented frame (window, game, catalogue, one splash frame): median %.0f ms, "
         "largest %.0f ms\n",
         Percentile(startup, 0.5), Percentile(startup, 1.0));
+    TimeFrameWait(frames * 2);
     return 0;
 }

@@ -14,12 +14,13 @@ double Area(int step) {
 }  // namespace
 
 void MKRenderScaleControl::Reset() {
-    count = skipped = step = 0;
+    count = skipped = step = cameFrom = 0;
     cameUp = false;
     changedAt = -1.0;
     for (int i = 0; i < kSteps; ++i) {
         retryAt[i] = 0.0;
         hold[i] = kHold;
+        failed[i] = false;
     }
 }
 
@@ -31,15 +32,20 @@ double MKRenderScaleControl::Median(int last) const {
     return recent[n / 2];
 }
 
+bool MKRenderScaleControl::Trying(double now) const { return cameUp && now - changedAt < kSettle + 1.0; }
+
 void MKRenderScaleControl::Change(int to, double now) {
     if (to > step) {
         // Too slow here: tried again after a hold, a longer one when it was
         // reached by going up only a moment ago.
-        const bool failedTry = cameUp && now - changedAt < kSettle + 1.0;
-        if (failedTry) hold[step] = std::min(kHoldMax, hold[step] * 2.0);
+        if (Trying(now)) {
+            hold[step] = std::min(kHoldMax, hold[step] * 2.0);
+            failed[step] = true;
+        }
         retryAt[step] = now + hold[step];
     }
     cameUp = to < step;
+    if (cameUp) cameFrom = step;
     step = to;
     count = 0;
     skipped = kSkipped;
@@ -54,11 +60,25 @@ void MKRenderScaleControl::Feed(double now, double passTime) {
     }
     times[count % kWindow] = passTime;
     ++count;
-    if (count >= kDownPasses && step + 1 < kSteps && Median(kDownPasses) > kTooSlow) {
-        Change(step + 1, now);
+    // A try is judged on more passes, unless it is far too slow: the first
+    // passes at a new scale also make the glow sums for its pixels.
+    const bool trying = Trying(now);
+    const bool slow = (count >= kDownPasses && Median(kDownPasses) > (trying ? kTooSlow * 1.5 : kTooSlow)) ||
+                      (trying && count >= kUpPasses && Median(kUpPasses) > kTooSlow);
+    if (slow && step + 1 < kSteps) {
+        // A try that proves too slow goes straight back to where it came from.
+        Change(trying ? cameFrom : step + 1, now);
         return;
     }
+    if (cameUp && !trying) failed[step] = false;  // the step holds
     if (step == 0 || count < kUpPasses || now - changedAt < kSettle) return;
     const double predicted = Median(kUpPasses) * Area(step - 1) / Area(step);
-    if (predicted < kRoom || now >= retryAt[step - 1]) Change(step - 1, now);
+    if (predicted < kRoom) {
+        Change(step - 1, now);
+        return;
+    }
+    // Once the next larger step has failed its try, scale 1 itself is tried
+    // (once, until it holds), which is spared the stretch.
+    const int target = step > 1 && failed[step - 1] && !failed[0] ? 0 : step - 1;
+    if (now >= retryAt[target]) Change(target, now);
 }

@@ -8,11 +8,16 @@
 // there is room at the next larger scale: when the recent passes' median,
 // grown by the larger step's share of pixels, stays below kRoom (a
 // prediction that errs on the safe side, as part of a pass does not grow with
-// the pixels). Where that prediction does not allow a step up, the larger
-// step is tried again after a hold, since drawing at scale 1 saves the cost
-// of stretching the scaled frame; a try that proves too slow doubles that
-// step's hold, up to kHoldMax, so a steady scene settles for good. Every
-// step is held at least kSettle seconds before going up.
+// the pixels). Where that prediction does not allow a step up, the next
+// larger step is tried after a hold; once that step has failed its try,
+// scale 1 itself is tried, which is spared the stretch of the scaled frame
+// (on a software rasteriser the stretch can cost more than the first steps
+// save, so that scale 1 keeps time where the step below it does not). A try
+// is judged on kUpPasses passes (unless it is far too slow), since its first
+// passes also make the glow sums for its pixels; one that proves too slow
+// goes straight back to the step it came from and doubles the tried step's
+// hold, up to kHoldMax, so a steady scene settles for good. Every step is
+// held at least kSettle seconds before going up.
 #pragma once
 
 class MKRenderScaleControl {
@@ -48,10 +53,13 @@ private:
     int skipped = 0;  // passes still to leave out
     int step = 0;
     bool cameUp = false;  // this step was reached by going up
+    int cameFrom = 0;     // from this step
     double changedAt = 0.0;
     double retryAt[kSteps];  // when a step that proved too slow may be tried again
     double hold[kSteps];     // and how long it waits the next time
+    bool failed[kSteps];     // its last try proved too slow
 
     double Median(int last) const;
+    bool Trying(double now) const;  // this step was reached by going up a moment ago
     void Change(int to, double now);
 };

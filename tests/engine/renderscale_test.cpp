@@ -100,11 +100,17 @@ TEST(RenderScaleControl, FollowsALoadThatRisesAndFalls) {
     run.For(heavy, 30.0);
     const int needed = Needed(heavy);
     ASSERT_GT(needed, 1);
-    // Down within a few seconds, one step at a time.
+    // Down within a few seconds, one step at a time (but for a try of a
+    // larger step that goes straight back to where it came from).
     double reached = -1.0;
+    int before = 0;  // the step held before the last change up
     for (std::size_t i = 1; i < run.steps.size(); ++i) {
-        EXPECT_LE(run.steps[i].second - run.steps[i - 1].second, 1);
-        if (reached < 0.0 && run.steps[i].second == needed) reached = run.steps[i].first;
+        const int from = run.steps[i - 1].second, to = run.steps[i].second;
+        if (to < from) before = from;
+        if (to > from + 1) {
+            EXPECT_EQ(to, before);
+        }
+        if (reached < 0.0 && to == needed) reached = run.steps[i].first;
     }
     EXPECT_GT(reached, 0.0);
     EXPECT_LT(reached - rise, 3.0);
@@ -119,6 +125,23 @@ TEST(RenderScaleControl, FollowsALoadThatRisesAndFalls) {
         if (s.first > fall && s.second == 0 && home < 0.0) home = s.first;
     EXPECT_LT(home - fall, 20.0);
     EXPECT_TRUE(run.ChangesFrom(home + 0.01).empty());
+}
+
+// On a software rasteriser the stretch of a scaled frame can cost more than
+// the first step saves: full size keeps time where 0.84 does not. A slow
+// start (the first glow sums of a battle being made) that sent the control
+// down must not leave it below full size.
+TEST(RenderScaleControl, ComesBackToFullSizeWhereTheStretchCostsMoreThanTheFirstStepSaves) {
+    const Machine slowStart{0.010, 0.030, 0.004}, machine{0.002, 0.016, 0.008};
+    ASSERT_LE(machine.PassTime(0), Control::kTooSlow);
+    ASSERT_GT(machine.PassTime(1), Control::kTooSlow);
+    Simulation run;
+    run.For(slowStart, 2.0);
+    ASSERT_GT(run.control.Step(), 1);
+    run.For(machine, 60.0);
+    EXPECT_EQ(run.control.Step(), 0);
+    EXPECT_EQ(run.MostHeldFrom(20.0), 0);
+    EXPECT_TRUE(run.ChangesFrom(30.0).empty());
 }
 
 TEST(RenderScaleControl, ABriefHitchDoesNotChangeTheScale) {

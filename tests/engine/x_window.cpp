@@ -30,11 +30,17 @@ std::string Title(Display* display, Window window) {
     return "";
 }
 
+// Windows of other programs on the display come and go while they are
+// looked at: an error about one that has just gone is no error of ours (the
+// default handler would end the process).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 bool PressReturnInWindow(const char* title) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     // Return is pressed again until the window has gone: a press sent before
     // the window listens for keys is lost. A busy machine may take a while
     // to show it: up to a minute.
@@ -63,6 +69,8 @@ bool PressReturnInWindow(const char* title) {
         }
         if (!seen || present) usleep(100000);
     }
+    XSync(display, False);  // errors still on the way are taken by this handler
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
     return seen;
 }

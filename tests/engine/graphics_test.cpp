@@ -471,18 +471,6 @@ void SendWindowEvent(Uint8 event) {
 // Where the pointer rests for the mouse button events below.
 constexpr int kPointerX = 100, kPointerY = 100;
 
-// While set, only the events this test pushes reach the pump: other windows
-// on a shared test display come and go over this one, and the pointer's
-// leaving and entering would count as moves before each press.
-bool gOnlyPushed = false, gPushing = false;
-int OnlyPushed(void*, SDL_Event* e) {
-    if (!gOnlyPushed || gPushing) return 1;
-    const bool pointer = e->type == SDL_MOUSEMOTION || e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_MOUSEBUTTONUP;
-    const bool crossing = e->type == SDL_WINDOWEVENT &&
-                          (e->window.event == SDL_WINDOWEVENT_ENTER || e->window.event == SDL_WINDOWEVENT_LEAVE);
-    return pointer || crossing || e->type == SDL_KEYDOWN || e->type == SDL_KEYUP ? 0 : 1;
-}
-
 // Queues a real key or left mouse button event (sym 0) for the pump.
 void PushInput(SDL_Keycode sym, bool down) {
     SDL_Event e = {};
@@ -497,33 +485,20 @@ void PushInput(SDL_Keycode sym, bool down) {
         e.button.x = kPointerX;
         e.button.y = kPointerY;
     }
-    gPushing = true;
-    SDL_PushEvent(&e);
-    gPushing = false;
+    PushTestInput(&e);
 }
 
 // The keys and the button the game reads, from real SDL events through the
 // pump to the codes the game asks for; and a press let go within one frame
 // counts once, down in one update and up in the next.
 TEST_F(KitSystem, RealEventsGiveTheCodesTheGameReads) {
-    struct OnlyPushedEvents {
-        OnlyPushedEvents() {
-            gOnlyPushed = true;
-            SDL_SetEventFilter(OnlyPushed, nullptr);
-        }
-        ~OnlyPushedEvents() {
-            SDL_SetEventFilter(nullptr, nullptr);
-            gOnlyPushed = false;
-        }
-    } onlyPushed;
+    OnlyPushedInput onlyPushed;
     // The pointer rests over the window where the button events happen.
     SDL_Event move = {};
     move.type = SDL_MOUSEMOTION;
     move.motion.x = kPointerX;
     move.motion.y = kPointerY;
-    gPushing = true;
-    SDL_PushEvent(&move);
-    gPushing = false;
+    PushTestInput(&move);
     MKSysUpdate();
     MKInputUpdate();
     int x = -1, y = -1;

@@ -5,11 +5,14 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "ecs/componentmanager.h"
 #include "ecs/gamestate.h"
 #include "screenplay.h"
 #include "systems/audiosystem.h"
 #include "systems/vormsystem.h"
+#include "testwindow.h"
 #include "mk.h"
 
 namespace {
@@ -64,7 +67,13 @@ protected:
     void SetUp() override {
         Clicks::SetUp();
         PlatUseScriptedInput(false);
+        onlyPushed = std::make_unique<OnlyPushedInput>();
     }
+    void TearDown() override {
+        onlyPushed.reset();
+        Clicks::TearDown();
+    }
+    std::unique_ptr<OnlyPushedInput> onlyPushed;
     static void Push(Uint32 type, int x, int y) {
         SDL_Event e{};
         e.type = type;
@@ -78,7 +87,7 @@ protected:
             e.button.x = x;
             e.button.y = y;
         }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(PushTestInput(&e), 1) << SDL_GetError();
     }
     // The pointer moves there and clicks before the game sees any of it.
     void ClickAt(int x, int y) {

@@ -1,6 +1,8 @@
 #include "ecs/gamerules.h"
 #include "testwindow.h"
 
+#include <SDL.h>
+
 #include <vector>
 
 #include "mk.h"
@@ -50,4 +52,35 @@ void WindowTest::SetUp() {
     MKGfxSetCamPosition(0.0f, 0.0f);
     MKGfxSetBackgroundColor(0.0f, 0.0f, 0.0f);
     MKSysFrameStart();
+}
+
+namespace {
+
+bool gOnlyPushed = false, gPushing = false;
+
+int OnlyPushedFilter(void*, SDL_Event* e) {
+    if (!gOnlyPushed || gPushing) return 1;
+    const bool pointer = e->type == SDL_MOUSEMOTION || e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_MOUSEBUTTONUP;
+    const bool crossing = e->type == SDL_WINDOWEVENT &&
+                          (e->window.event == SDL_WINDOWEVENT_ENTER || e->window.event == SDL_WINDOWEVENT_LEAVE);
+    return pointer || crossing || e->type == SDL_KEYDOWN || e->type == SDL_KEYUP ? 0 : 1;
+}
+
+}  // namespace
+
+OnlyPushedInput::OnlyPushedInput() {
+    gOnlyPushed = true;
+    SDL_SetEventFilter(OnlyPushedFilter, nullptr);
+}
+
+OnlyPushedInput::~OnlyPushedInput() {
+    SDL_SetEventFilter(nullptr, nullptr);
+    gOnlyPushed = false;
+}
+
+int PushTestInput(void* sdlEvent) {
+    gPushing = true;
+    const int pushed = SDL_PushEvent(static_cast<SDL_Event*>(sdlEvent));
+    gPushing = false;
+    return pushed;
 }

@@ -18,6 +18,21 @@ int TestWindowHeight();
 // go (textures loaded once per program); the last registered runs first.
 void BeforeTestWindowCloses(std::function<void()> release);
 
+// While one lives, the window's event queue takes pointer, key and
+// window-crossing events only from PushTestInput: the windows of other test
+// programs on a shared display come and go over this one, and the real
+// pointer's arrivals, moves and leavings would otherwise come between the
+// events a test makes.
+class OnlyPushedInput {
+public:
+    OnlyPushedInput();
+    ~OnlyPushedInput();
+    OnlyPushedInput(const OnlyPushedInput&) = delete;
+    OnlyPushedInput& operator=(const OnlyPushedInput&) = delete;
+};
+// Queues an SDL event (an SDL_Event*) as the window's own; SDL_PushEvent's result.
+int PushTestInput(void* sdlEvent);
+
 // Tests that draw: each starts with the camera at the origin and a black frame.
 class WindowTest : public ::testing::Test {
 protected:

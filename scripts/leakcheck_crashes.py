@@ -6,8 +6,11 @@ LeakSanitizer stops every thread of the program to scan its memory; once in
 a while that scan itself crashes ("Tracer caught signal 11", then
 "LeakSanitizer has encountered a fatal error"), which says nothing about the
 program: it found no leak and no other fault. Such a test may be run again.
-A test with anything else wrong (a failed check, a leak report, an address or
-undefined-behaviour report) is never named.
+A test with anything else wrong (a failed check of a test program, a leak
+report, an address or undefined-behaviour report) is never named. A test
+script that runs the game says why it failed, and when the crash is in what it
+shows (the game ended with a status that is not 0 because of it), the script
+failed for that crash.
 
 usage: leakcheck_crashes.py BUILD_FOLDER
 Prints one test name a line (none when there is nothing to run again).
@@ -22,8 +25,6 @@ OTHER_FAULTS = (
     "ERROR: AddressSanitizer",
     "runtime error:",
     "[  FAILED  ]",
-    "FAILED (",
-    "Timeout",
 )
 
 

@@ -105,6 +105,15 @@ std::uint32_t NextRandom(std::uint32_t& state) {
 
 float RandomUnit(std::uint32_t& state) { return static_cast<float>(NextRandom(state) % 10000u) / 10000.0f; }
 
+// What ramming at `point` costs a head at `from` facing `heading`: the way
+// there and the turn, and `nearWeight` for each unit the segment lies inside
+// kNearHead of its own head (`fromHead` away).
+float RamCost(MKVec2 from, float heading, MKVec2 point, float fromHead, float nearWeight) {
+    const MKVec2 to = Sub(point, from);
+    const float off = std::fabs(Wrap(std::atan2(to.y, to.x) - heading));
+    return Length(to) + off * kTurnRadius * 1.5f + std::fmax(0.0f, kNearHead - fromHead) * nearWeight;
+}
+
 // The segment of the other body best worth ramming: near, ahead, and away
 // from the other head.
 bool PickSegment(const Sight& sight, const ComputerStyle& style, MKVec2* point) {
@@ -116,9 +125,7 @@ bool PickSegment(const Sight& sight, const ComputerStyle& style, MKVec2* point) 
         const MKVec2 aim = Lead(me.head, me.speed, segment, other.velocity, 0.7f * style.foresight);
         const float distance = Distance(me.head, aim);
         const float off = std::fabs(OffAngle(me, aim));
-        float cost = distance + off * kTurnRadius * 1.5f;
-        const float fromHead = Distance(segment, other.head);
-        if (fromHead < kNearHead) cost += (kNearHead - fromHead) * (bare ? 8.0f : 4.0f);
+        float cost = RamCost(me.head, me.heading, aim, Distance(segment, other.head), bare ? 8.0f : 4.0f);
         // Inside the turning circle and well to the side: the head would orbit it.
         if (distance < 2.0f * kTurnRadius && off > 1.2f) cost += 300.0f;
         if (cost < best) best = cost, *point = aim;
@@ -314,21 +321,23 @@ float NextSpeed(float speed, bool turning, float dt) {
     return speed + VormHeadComponent::kNormalAcceleration * (1.0f - speed / cap) * dt;
 }
 
-// A Vorm played forward: the head runs on, the segments follow its path at
-// the distances they keep behind it.
+// A Vorm played forward: the head runs on, the segments and the tail follow
+// its path at the distances they keep behind it.
 struct Chain {
     MKVec2 head{0.0f, 0.0f};
     float heading = 0.0f;
     float speed = 0.0f;
     std::vector<MKVec2> path;      // the oldest point first, the head last
-    std::vector<float> behind;     // each segment's distance behind the head along the path
+    std::vector<float> behind;     // each segment's distance behind the head along the path, then the tail's
     std::vector<MKVec2> segments;  // where they are now
+    MKVec2 tail{0.0f, 0.0f};
 
     void Start(const SeenVorm& vorm) {
         head = vorm.head;
         heading = vorm.heading;
         speed = std::fmax(vorm.speed, VormHeadComponent::kNormalMinSpeed);
         segments = vorm.segments;
+        tail = vorm.tail;
         path.clear();
         behind.clear();
         path.push_back(vorm.tail);
@@ -336,10 +345,11 @@ struct Chain {
         path.push_back(head);
         float along = 0.0f;
         MKVec2 ahead = head;
-        for (const MKVec2& segment : segments) {
-            along += Distance(ahead, segment);
+        for (std::size_t i = 0; i <= segments.size(); ++i) {
+            const MKVec2 piece = i < segments.size() ? segments[i] : tail;
+            along += Distance(ahead, piece);
             behind.push_back(along);
-            ahead = segment;
+            ahead = piece;
         }
     }
     // `turn`: the share of the full turning rate, +1 left to -1 right.
@@ -348,28 +358,18 @@ struct Chain {
         heading += turn * TurnRateAt(speed) * dt;
         head = Add(head, Scale(Facing(heading), speed * dt));
         path.push_back(head);
-        // The segments slide along the path, nearest the head first.
+        // The segments slide along the path, nearest the head first, the tail last.
         std::size_t k = 0;
         float walked = 0.0f;
-        for (std::size_t i = path.size() - 1; i > 0 && k < segments.size(); --i) {
+        for (std::size_t i = path.size() - 1; i > 0 && k < behind.size(); --i) {
             const float piece = Distance(path[i], path[i - 1]);
-            while (k < segments.size() && behind[k] <= walked + piece) {
+            while (k < behind.size() && behind[k] <= walked + piece) {
                 const float f = piece > 1e-4f ? (behind[k] - walked) / piece : 0.0f;
-                segments[k] = Add(path[i], Scale(Sub(path[i - 1], path[i]), f));
+                (k < segments.size() ? segments[k] : tail) = Add(path[i], Scale(Sub(path[i - 1], path[i]), f));
                 ++k;
             }
             walked += piece;
         }
-    }
-    // The segment nearest `point`, or `point` itself without segments.
-    MKVec2 Nearest(MKVec2 point) const {
-        float best = std::numeric_limits<float>::max();
-        MKVec2 at = point;
-        for (const MKVec2& segment : segments) {
-            const float d = Distance(point, segment);
-            if (d < best) best = d, at = segment;
-        }
-        return at;
     }
     bool Touches(MKVec2 point) const {
         for (const MKVec2& segment : segments)
@@ -383,8 +383,22 @@ struct Chain {
         vorm.speed = speed;
         vorm.velocity = Scale(Facing(heading), speed);
         vorm.segments = segments;
+        vorm.tail = tail;
     }
 };
+
+// A Flip Vorm's skill: head and tail swap places, the new head faces on
+// from the body's far end, slowed down.
+void TurnRound(SeenVorm& vorm) {
+    const MKVec2 last = vorm.segments.empty() ? vorm.head : vorm.segments.back();
+    const MKVec2 out = Sub(vorm.tail, last);
+    std::swap(vorm.head, vorm.tail);
+    std::reverse(vorm.segments.begin(), vorm.segments.end());
+    if (Length(out) > 1e-3f) vorm.heading = std::atan2(out.y, out.x);
+    vorm.speed *= kFlipSpeedKept;
+    vorm.velocity = Scale(Facing(vorm.heading), vorm.speed);
+    vorm.skillReady = false;
+}
 
 // Its own Vorm where the keys it has pressed since `seenAt` took it: the
 // hand knows what it did before the eyes see it.
@@ -395,16 +409,8 @@ void FollowOwnKeys(SeenVorm& me, float seenAt, const std::deque<ComputerMemory::
     for (const ComputerMemory::Held& h : held) {
         if (h.time < seenAt) continue;
         if (h.flip) {
-            // Head and tail swap places; the new head faces on from the
-            // body's far end, slowed down.
             chain.Into(me);
-            const MKVec2 last = me.segments.empty() ? me.head : me.segments.back();
-            const MKVec2 out = Sub(me.tail, last);
-            std::swap(me.head, me.tail);
-            std::reverse(me.segments.begin(), me.segments.end());
-            if (Length(out) > 1e-3f) me.heading = std::atan2(out.y, out.x);
-            me.speed *= kFlipSpeedKept;
-            me.skillReady = false;
+            TurnRound(me);
             const float speed = me.speed;
             chain.Start(me);
             chain.speed = speed;
@@ -431,13 +437,176 @@ void PlayOn(SeenVorm& vorm, float seconds, float turnRate, MKVec2 error) {
     for (MKVec2& segment : vorm.segments) segment = Add(segment, error);
 }
 
+// ---- reading the next moments of a fight -------------------------------------------
+
+// Heads (81 units across) meet when their centres are this close on both axes.
+constexpr float kHeadTouch = 81.0f;
+// What outcomes are worth, in segments: a body cut down to its tail, a life,
+// and the match.
+constexpr float kBareWorth = 8.0f;
+constexpr float kLifeWorth = 40.0f;
+constexpr float kMatchWorth = 100.0f;
+// A way of going must beat going on as planned by this much to be taken.
+constexpr float kReadMargin = 2.0f;
+// A flip slows the Vorm down for a while: worth about this many segments.
+constexpr float kFlipWorth = 2.0f;
+
+// The turn that points `chain` at `point`.
+float TurnFor(const Chain& chain, MKVec2 point) {
+    const MKVec2 to = Sub(point, chain.head);
+    const float off = Wrap(std::atan2(to.y, to.x) - chain.heading);
+    return off > 0.05f ? 1.0f : off < -0.05f ? -1.0f : 0.0f;
+}
+
+// Where `hunter` would ram `prey`: its segment cheapest to reach (near,
+// ahead, away from its head). False without segments.
+bool RamPoint(const Chain& hunter, const Chain& prey, MKVec2* point) {
+    float best = std::numeric_limits<float>::max();
+    for (const MKVec2& segment : prey.segments) {
+        const float cost = RamCost(hunter.head, hunter.heading, segment, Distance(segment, prey.head), 4.0f);
+        if (cost < best) best = cost, *point = segment;
+    }
+    return best < std::numeric_limits<float>::max();
+}
+
+// One side of the fight as it is played out.
+struct Fighter {
+    Chain chain;
+    float blinkFor = 0.0f;  // seconds it still blinks
+    bool star = false;
+    int lives = 1;
+    int Segments() const { return static_cast<int>(chain.segments.size()); }
+    int Damage() const { return DamageRating(chain.speed, VormHeadComponent::kBaseDamage); }
+    // What losing `damage` segments costs it (a bare head loses a life).
+    float Loss(int damage) const {
+        if (star) return 0.0f;
+        if (Segments() == 0) return lives <= 1 ? kMatchWorth : kLifeWorth;
+        return static_cast<float>(std::min(damage, Segments())) + (damage >= Segments() ? kBareWorth : 0.0f);
+    }
+};
+
+// Whether the two meet where they stand now (neither blinking), and what the
+// meeting is worth to the computer (positive: it comes off better).
+bool Meeting(const Fighter& me, const Fighter& other, float* value) {
+    if (me.blinkFor > 0.0f || other.blinkFor > 0.0f) return false;
+    const MKVec2 a = me.chain.head, b = other.chain.head;
+    if (std::fabs(a.x - b.x) < kHeadTouch && std::fabs(a.y - b.y) < kHeadTouch) {
+        *value = other.Loss(other.Damage()) - me.Loss(me.Damage());
+        return true;
+    }
+    // A ram cuts the rammed Vorm by the rammer's damage; a star turns it
+    // back on the rammer.
+    float v = 0.0f;
+    bool met = false;
+    if (other.chain.Touches(a)) v += other.star ? -me.Loss(me.Damage()) : other.Loss(me.Damage()), met = true;
+    if (me.chain.Touches(b)) v += me.star ? other.Loss(other.Damage()) : -me.Loss(other.Damage()), met = true;
+    *value = v;
+    return met;
+}
+
+// A way of going: `first` for `firstFor` seconds (after a flip when `flip`),
+// then on after its aim.
+struct Course {
+    float first;
+    float firstFor;
+    bool flip;
+};
+
+// Plays `course` out for `steps` passes; the value of the first meeting, the
+// further ahead the less sure (0 and `met` false without one).
+float PlayCourse(const Sight& sight, const ComputerAim& aim, const Course& course, int steps, const float blinkFor[2],
+                 bool* met) {
+    SeenVorm mine = sight.me;
+    if (course.flip) TurnRound(mine);
+    Fighter me, other;
+    me.chain.Start(mine);
+    me.chain.speed = std::fmax(mine.speed, 0.0f);
+    other.chain.Start(sight.other);
+    other.chain.speed = std::fmax(sight.other.speed, 0.0f);
+    me.blinkFor = blinkFor[0], other.blinkFor = blinkFor[1];
+    me.star = sight.me.star, other.star = sight.other.star;
+    me.lives = sight.me.lives, other.lives = sight.other.lives;
+    const float horizon = static_cast<float>(steps) * kPlanStep;
+    *met = false;
+    for (int k = 1; k <= steps; ++k) {
+        const float t = static_cast<float>(k) * kPlanStep;
+        // The computer: its course, then after its aim.
+        float myTurn = course.first;
+        if (t > course.firstFor + kClockSlack) {
+            MKVec2 point = Add(me.chain.head, Scale(Facing(aim.heading), 500.0f));
+            if (aim.goal == ComputerGoal::RamBody) RamPoint(me.chain, other.chain, &point);
+            if (aim.goal == ComputerGoal::HuntHead) point = other.chain.head;
+            myTurn = TurnFor(me.chain, point);
+        }
+        // The other one: after the computer's body, or its head once the
+        // body is gone; without a body of its own it keeps clear.
+        float itsTurn = 0.0f;
+        MKVec2 target{};
+        if (sight.other.speedPickup) {
+            itsTurn = 0.0f;  // coiled up or dashing: it does not steer
+        } else if (me.Segments() == 0) {
+            itsTurn = TurnFor(other.chain, me.chain.head);
+        } else if (other.Segments() > 0 && RamPoint(other.chain, me.chain, &target)) {
+            itsTurn = TurnFor(other.chain, target);
+        } else if (Distance(other.chain.head, me.chain.head) < 300.0f) {
+            itsTurn = -TurnFor(other.chain, me.chain.head);
+        }
+        me.chain.Move(myTurn, kPlanStep);
+        other.chain.Move(itsTurn, kPlanStep);
+        me.blinkFor -= kPlanStep, other.blinkFor -= kPlanStep;
+        float value = 0.0f;
+        if (Meeting(me, other, &value)) {
+            *met = true;
+            return value * (1.0f - 0.4f * t / horizon);
+        }
+    }
+    return 0.0f;
+}
+
 }  // namespace
 
+ComputerReading ReadAhead(const Sight& sight, const ComputerAim& aim, int plannedTurn, float horizon,
+                          const float blinkFor[2]) {
+    ComputerReading reading;
+    if (horizon <= 0.0f || sight.me.speedPickup) return reading;
+    const bool canFlip =
+        static_cast<VormType>(sight.me.type) == VormType::Flip && sight.me.skillReady && !sight.me.segments.empty();
+    const Course courses[] = {
+        {static_cast<float>(plannedTurn), 0.1f, false},  // as planned
+        {1.0f, 0.2f, false},
+        {-1.0f, 0.2f, false},
+        {1.0f, 0.45f, false},
+        {-1.0f, 0.45f, false},
+        {0.0f, 0.3f, false},
+        {0.0f, 0.0f, true},
+    };
+    const int steps = std::max(1, static_cast<int>(std::lround(horizon / kPlanStep)));
+    float planned = 0.0f, best = 0.0f;
+    bool anyMeeting = false;
+    for (std::size_t c = 0; c < sizeof(courses) / sizeof(courses[0]); ++c) {
+        const Course& course = courses[c];
+        if (course.flip && !canFlip) continue;
+        bool met = false;
+        float value = PlayCourse(sight, aim, course, steps, blinkFor, &met);
+        anyMeeting = anyMeeting || met;
+        if (course.flip) value -= kFlipWorth;
+        if (c == 0) {
+            planned = best = value;
+        } else if (value > best) {
+            best = value;
+            reading.turn = static_cast<int>(course.first);
+            reading.flip = course.flip;
+        }
+    }
+    reading.act = anyMeeting && best > planned + kReadMargin;
+    return reading;
+}
+
 const ComputerStyle& StyleOf(ComputerLevel level) {
-    // reaction, foresight, misjudge, tolerance, settle, sweep, caution, collects, wary, skillCraft
-    static const ComputerStyle kEasy{0.55f, 0.0f, 130.0f, 0.45f, 0.25f, 0.0f, 0.3f, false, false, 0};
-    static const ComputerStyle kNormal{0.38f, 0.4f, 60.0f, 0.25f, 0.0f, 0.3f, 0.8f, true, true, 1};
-    static const ComputerStyle kHard{0.20f, 1.0f, 0.0f, 0.12f, 0.0f, 0.6f, 1.0f, true, true, 2};
+    // reaction, foresight, misjudge, tolerance, settle, sweep, caution, collects, wary, skillCraft, readAhead
+    static const ComputerStyle kEasy{0.55f, 0.0f, 130.0f, 0.45f, 0.25f, 0.0f, 0.3f, false, false, 0, 0.0f};
+    static const ComputerStyle kNormal{0.38f, 0.4f, 60.0f, 0.25f, 0.0f, 0.3f, 0.8f, true, true, 1, 0.0f};
+    static const ComputerStyle kHard{0.20f, 1.0f, 0.0f, 0.12f, 0.0f, 0.6f, 1.0f, true, true, 2, 0.7f};
     switch (level) {
         case ComputerLevel::Easy: return kEasy;
         case ComputerLevel::Hard: return kHard;
@@ -497,7 +666,9 @@ ComputerAim AimComputer(const Sight& sight, const ComputerStyle& style, bool imp
     // Meeting the other head costs both Vorms segments; without a body of
     // its own it costs the computer a life.
     bool avoidHead = !other.blinking && !me.blinking && !me.star && (bare || !otherBare);
-    const bool fearHead = bare && !otherBare;
+    // Two bare heads that meet both lose a life: unless that leaves it
+    // ahead, a wary computer keeps clear as of a head with a body.
+    const bool fearHead = bare && (!otherBare || (style.wary && me.lives <= other.lives));
 
     bool haveAim = false;
     if (starWary && !me.star) {
@@ -571,6 +742,18 @@ ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt
     if (seen.time - before.time > 1e-3f)
         turnRate = Wrap(sight.other.heading - before.sight.other.heading) / (seen.time - before.time);
     PlayOn(sight.other, late * style.foresight, turnRate, memory.misjudged);
+    // When each Vorm's blinking will end: both starting at once is a
+    // head-on meeting's short blink, one alone a ram's long one.
+    {
+        const bool blinking[2] = {sight.me.blinking, sight.other.blinking};
+        const bool started[2] = {blinking[0] && !memory.blinkSeen[0], blinking[1] && !memory.blinkSeen[1]};
+        for (int i = 0; i < 2; ++i) {
+            if (started[i])
+                memory.blinkEnds[i] =
+                    seen.time + (started[0] && started[1] ? kHeadOnInvulnerableSeconds : kRamInvulnerableSeconds);
+            memory.blinkSeen[i] = blinking[i];
+        }
+    }
 
     const SeenVorm& me = sight.me;
     // Losses on either side restart the stalemate clock.
@@ -630,10 +813,20 @@ ComputerChoice DecideComputer(const Sight& now, ComputerMemory& memory, float dt
     if (holding != 0 && !runStraight && off * static_cast<float>(holding) > -style.sweep &&
         Distance(me.head, sight.other.head) < kCloseFight)
         turn = holding;
+    // A level that reads the fight plays the next moments out and leaves
+    // its plan when another way comes off better: a ram it would suffer, a
+    // head-on meeting that costs it more than the other, a ram it could take.
+    bool readFlip = false;
+    if (style.readAhead > 0.0f) {
+        const float blinkFor[2] = {sight.me.blinking ? std::fmax(0.0f, memory.blinkEnds[0] - memory.clock) : 0.0f,
+                                   sight.other.blinking ? std::fmax(0.0f, memory.blinkEnds[1] - memory.clock) : 0.0f};
+        const ComputerReading reading = ReadAhead(sight, aim, turn, style.readAhead, blinkFor);
+        if (reading.act) turn = reading.turn, readFlip = reading.flip;
+    }
     ComputerChoice wanted;
     wanted.turnLeft = turn > 0;
     wanted.turnRight = turn < 0;
-    wanted.skill = WantsSkill(sight, aim, style);
+    wanted.skill = WantsSkill(sight, aim, style) || readFlip;
     const ComputerChoice held = MoveHands(memory.hands, wanted, memory.clock);
 
     const bool flipped =

@@ -13,6 +13,11 @@
 // meet head-on a head about to ram its tail end, or a bare head closing on
 // it: the flip costs speed, and a slow Vorm is easy prey).
 //
+// At its best it also reads the fight: it plays the next moments out for a
+// few ways of going, the other Vorm going after its body, and leaves its
+// plan when another way comes off better (it keeps its body out of reach of
+// a ram, flips to meet a rammer head-on, takes a ram that lies on its way).
+//
 // When nobody has lost anything for a while (both Vorms down to a few
 // segments keep clear of each other's heads), it loses patience and goes for
 // the head anyway, so a round always ends.
@@ -89,6 +94,7 @@ struct ComputerStyle {
     bool wary;        // notices a star, a chaser at its rear and a head-on meeting that would strip the other bare
     int skillCraft;   // 0 presses the skill once it is charged and the other Vorm is roughly ahead;
                       // 1 waits for a fair chance; 2 waits for a good one
+    float readAhead;  // seconds of the fight it plays out ahead to choose its turn (0: it does not)
 };
 const ComputerStyle& StyleOf(ComputerLevel level);
 
@@ -155,6 +161,10 @@ struct ComputerMemory {
     MKVec2 misjudged{0.0f, 0.0f};
     float misjudgedUntil = 0.0f;
     std::uint32_t random = 12345u;  // its own generator; never zero
+    // Whether it saw each Vorm (its own first) blinking at the last pass, and
+    // when it reckons the blinking ends.
+    bool blinkSeen[2] = {false, false};
+    float blinkEnds[2] = {0.0f, 0.0f};
 };
 
 // What the computer is after this pass.
@@ -175,6 +185,22 @@ struct ComputerAim {
 // An impatient computer (a long stalemate) goes for the other head even when
 // the meeting costs it too.
 ComputerAim AimComputer(const Sight& sight, const ComputerStyle& style, bool impatient = false);
+
+// What playing the next moments out says: whether to leave the plan, and
+// for which turn (+1 left, -1 right, 0 straight on) and flip.
+struct ComputerReading {
+    bool act = false;
+    int turn = 0;
+    bool flip = false;
+};
+
+// Plays the fight out `horizon` seconds ahead for a few ways of going (on
+// as planned with `plannedTurn`, short and long turns either way, straight
+// on, a flip), the other Vorm going after its body, or its head once its
+// body is gone, and compares what the first meeting costs each side.
+// `blinkFor` is how long each still blinks (its own first).
+ComputerReading ReadAhead(const Sight& sight, const ComputerAim& aim, int plannedTurn, float horizon,
+                          const float blinkFor[2]);
 
 // One pass: the aim, the keys its hand holds towards it and whether the
 // skill key goes down. `sight` is what the screen shows now; `dt` is the

@@ -36,8 +36,6 @@ using GameRules::kPi;
 constexpr float kMinBounceSpeedSq = 90000.0f;  // bounced speeds under 300 are raised to 300
 constexpr float kMinBounceSpeed = 300.0f;
 constexpr float kRamSpeedFactor = 1.5f;
-constexpr float kRamInvulnerableSeconds = 3.0f;
-constexpr float kHeadOnInvulnerableSeconds = 1.0f;
 
 // The Speed skill multiplies the head's acceleration and top speed; the boost
 // ends (divided back) once the skill is ready again, while the acceleration is

@@ -32,6 +32,11 @@ inline int DamageRating(float speed, int baseDamage) {
 // The share of its speed a Flip Vorm keeps when it turns round.
 inline constexpr float kFlipSpeedKept = 0.6f;
 
+// Seconds a Vorm blinks (it can neither hit nor be hit) after it was rammed,
+// and both Vorms after a head-on meeting.
+inline constexpr float kRamInvulnerableSeconds = 3.0f;
+inline constexpr float kHeadOnInvulnerableSeconds = 1.0f;
+
 class VormSystem : public BaseSystem, public EventListener<Events::EV_PLAYER_COLLISION> {
 public:
     explicit VormSystem(GraphicsSystem* graphicsSystem);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "control/computerplayer.h"
+#include "systems/vormsystem.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ Sight Battle(const SeenVorm& other, std::uint8_t type = 0) {
     sight.other = other;
     sight.viewHalf = MKVec2{1920.0f, 1080.0f};
     return sight;
+}
+
+// A table row's test name: the letters and digits of what it describes.
+template <typename Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& row) {
+    std::string name;
+    for (const char* p = row.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
 }
 
 float AngleTo(MKVec2 from, MKVec2 to) { return std::atan2(to.y - from.y, to.x - from.x); }
@@ -89,9 +99,19 @@ Sight Starred(Sight sight) {
 }
 
 // The other Vorm thrown along much faster than it can drive (a dash or a push).
+void SetSpeed(SeenVorm& vorm, float speed) {
+    vorm.speed = speed;
+    vorm.velocity = MKVec2{std::cos(vorm.heading) * speed, std::sin(vorm.heading) * speed};
+}
+
 Sight Flung(Sight sight, float speed) {
-    sight.other.speed = speed;
-    sight.other.velocity = MKVec2{std::cos(sight.other.heading) * speed, std::sin(sight.other.heading) * speed};
+    SetSpeed(sight.other, speed);
+    return sight;
+}
+
+// The computer slowed down (by a ram or a flip).
+Sight Slowed(Sight sight, float speed) {
+    SetSpeed(sight.me, speed);
     return sight;
 }
 
@@ -123,12 +143,7 @@ const Case kCases[] = {
     {"edge of view", NearRightEdge(Battle(Vorm({400, 20}, kPi / 2, 12))), ComputerGoal::RamBody, Any},
 };
 
-INSTANTIATE_TEST_SUITE_P(Brain, Situations, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& row) {
-    std::string name;
-    for (const char* p = row.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Brain, Situations, ::testing::ValuesIn(kCases), RowName<Case>);
 
 TEST(Brain, WithoutABodyItTurnsAwayFromAHeadThatHasOne) {
     // The other head comes straight at it, close, with a long body behind:
@@ -259,7 +274,9 @@ const SkillCase kSkills[] = {
     {"flip rammer at the tail", Ready(Battle(Vorm({-350, 0}, 0.0f, 12), 2)), true},
     {"flip rammer still far", Ready(Battle(Vorm({-600, 0}, 0.0f, 12), 2)), false},
     {"flip rammer going away", Ready(Battle(Vorm({-350, 0}, kPi, 12), 2)), false},
-    {"flip rammer beside the tail", Ready(Battle(Vorm({-264, 95}, -kPi / 2, 12), 2)), false},
+    // A head crossing just by its tail would ram its rear: flipped, the two
+    // heads meet at once instead.
+    {"flip rammer crossing by the tail", Ready(Battle(Vorm({-264, 95}, -kPi / 2, 12), 2)), true},
     {"flip rammer blinking", Ready(Blinking(Battle(Vorm({-350, 0}, 0.0f, 12), 2))), false},
     {"flip prey at the tail", Ready(Battle(Vorm({-300, 120}, -kPi / 2, 12), 2)), false},
     {"flip prey ahead", Ready(Battle(Vorm({450, 0}, kPi / 2, 12), 2)), false},
@@ -268,13 +285,98 @@ const SkillCase kSkills[] = {
     {"easy flip head ahead", Ready(Battle(Vorm({600, 150}, kPi / 2, 0), 2)), false, ComputerLevel::Easy},
 };
 
-INSTANTIATE_TEST_SUITE_P(Brain, Skills, ::testing::ValuesIn(kSkills),
-                         [](const ::testing::TestParamInfo<SkillCase>& row) {
-                             std::string name;
-                             for (const char* p = row.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Brain, Skills, ::testing::ValuesIn(kSkills), RowName<SkillCase>);
+
+// Reading the fight ahead: the computer (at the centre, facing +x, ten
+// segments) plays the next moments out and leaves its plan only when another
+// way of going comes off clearly better.
+struct ReadCase {
+    const char* what;
+    Sight sight;
+    ComputerAim aim;
+    int plannedTurn;
+    float otherBlinks;  // seconds the other Vorm still blinks
+    bool leaves;        // it leaves the plan...
+    int turn;           // ...for this turn
+    bool flip;          // and flips
+};
+
+class Reading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(Reading, LeavesThePlanOnlyForABetterWay) {
+    const ReadCase& c = GetParam();
+    const float blinkFor[2] = {0.0f, c.otherBlinks};
+    const ComputerReading reading = ReadAhead(c.sight, c.aim, c.plannedTurn, Hard().readAhead, blinkFor);
+    EXPECT_EQ(reading.act, c.leaves);
+    if (c.leaves) {
+        EXPECT_EQ(reading.turn, c.turn);
+        EXPECT_EQ(reading.flip, c.flip);
+    }
+}
+
+// Going for something up and to the left (heading +y), or straight ahead.
+ComputerAim Elsewhere() { return ComputerAim{ComputerGoal::Collect, MKVec2{0.0f, 600.0f}, kPi / 2}; }
+ComputerAim Ahead() { return ComputerAim{ComputerGoal::Collect, MKVec2{600.0f, 0.0f}, 0.0f}; }
+
+const ReadCase kReadings[] = {
+    // A body lies across its way a little ahead: straight on rams it,
+    // turning off for the pick-up passes it by.
+    {"ram on the way", Battle(Vorm({150, -200}, -kPi / 2, 16)), Elsewhere(), 1, 0.0f, true, 0, false},
+    // Going straight at it already: the plan stands.
+    {"ram already planned", Battle(Vorm({150, -200}, -kPi / 2, 16)), Ahead(), 0, 0.0f, false, 0, false},
+    // The same body blinking for longer than it looks ahead: nothing to take.
+    {"ram on the way blinking", Battle(Vorm({150, -200}, -kPi / 2, 16)), Elsewhere(), 1, 2.0f, false, 0, false},
+    // ...but blinking only for a moment more: still there to take.
+    {"ram on the way blinking briefly", Battle(Vorm({150, -200}, -kPi / 2, 16)), Elsewhere(), 1, 0.1f, true, 0, false},
+    // A head closing on its tail end while it is slow: flipped, the heads
+    // meet instead, and the slower flipper loses the fewer.
+    {"rammer closing on the tail", Ready(Slowed(Battle(Vorm({-350, 0}, 0.0f, 12), 2), 200.0f)), Elsewhere(), 0, 0.0f,
+     true, 0, true},
+    // Without a body, a head coming at it from ahead-left would take a life:
+    // straight on or a short turn meets it, a sharp turn away to the right
+    // does not.
+    {"bare head ahead", WithMe(Battle(Vorm({300, 120}, kPi, 12)), 0), Ahead(), 0, 0.0f, true, -1, false},
+    // Nothing near: the plan stands.
+    {"nothing near", Battle(Vorm({1500, 900}, kPi, 16)), Elsewhere(), 1, 0.0f, false, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Brain, Reading, ::testing::ValuesIn(kReadings), RowName<ReadCase>);
+
+// How long a blinking that starts now will last, as its eyes tell: both
+// starting at once is a head-on meeting's short blink, one alone a ram's.
+struct BlinkCase {
+    const char* what;
+    bool mine, theirs;  // who starts blinking
+    float length;       // seconds it reckons the blinking lasts
+};
+
+class Blinks : public ::testing::TestWithParam<BlinkCase> {};
+
+TEST_P(Blinks, LastAsTheRulesHaveIt) {
+    const BlinkCase& c = GetParam();
+    Sight sight = Battle(Vorm({1500, 900}, kPi, 12));
+    ComputerMemory memory;
+    const float step = 1.0f / 60.0f;
+    for (int i = 0; i < 30; ++i) DecideComputer(sight, memory, step, Hard());
+    sight.me.blinking = c.mine;
+    sight.other.blinking = c.theirs;
+    const float shownAt = memory.clock + step;
+    // It notices a reaction time later, reckoning from when the screen showed it.
+    for (int i = 0; i < 30; ++i) DecideComputer(sight, memory, step, Hard());
+    const bool blinks[2] = {c.mine, c.theirs};
+    for (int i = 0; i < 2; ++i) {
+        if (!blinks[i]) continue;
+        EXPECT_NEAR(memory.blinkEnds[i], shownAt + c.length, 1.5f * step) << (i ? "theirs" : "mine");
+    }
+}
+
+const BlinkCase kBlinks[] = {
+    {"head-on meeting", true, true, kHeadOnInvulnerableSeconds},
+    {"it was rammed", false, true, kRamInvulnerableSeconds},
+    {"it rammed me", true, false, kRamInvulnerableSeconds},
+};
+
+INSTANTIATE_TEST_SUITE_P(Brain, Blinks, ::testing::ValuesIn(kBlinks), RowName<BlinkCase>);
 
 TEST(Brain, ItsOwnNumbersFollowItsSeed) {
     // Two memories with one seed decide alike; the game's generator is not

@@ -69,7 +69,7 @@ struct DuelOptions {
     double require = -1.0;  // percent of wins each pairing must reach (negative: none)
     int as = -1;            // the Vorm type the computer always plays (negative: they go round)
     bool verbose = false;
-    bool trace = false;  // twice a second: segments, lives, blinking and where the heads are
+    bool trace = false;  // twice a second: segments, lives, blinking and where the heads are; and every cut and flip
 };
 
 struct MatchResult {
@@ -121,6 +121,64 @@ void SeedEachNewMatch(Scenario& game, MatchSeed* match) {
 
 MatchSeed matchSeed;
 
+// One Vorm as the trace follows it from frame to frame.
+struct Snapshot {
+    bool present = false;
+    MKVec2 head{0.0f, 0.0f};
+    float heading = 0.0f, speed = 0.0f, shield = 0.0f;
+    int segments = 0, lives = 0;
+    int type = 0;
+    bool ready = false;
+};
+
+Snapshot Snap(Scenario& game, int player) {
+    Snapshot s;
+    const VormHeadComponent* head = DuelHead(game, player);
+    if (!head || head->body.empty()) return s;
+    s.present = true;
+    const auto* t = head->owner->GetComponent<TransformComponent>();
+    s.head = t->position;
+    s.heading = t->rotation;
+    s.speed = head->owner->GetComponent<PhysicsComponent>()->speed;
+    s.shield = head->owner->GetComponent<InvulnerableComponent>()->timeLeft;
+    s.segments = static_cast<int>(head->body.size()) - 1;
+    s.lives = head->lives;
+    s.type = head->vormType;
+    s.ready = head->skillTimer >= head->skillCooldown;
+    return s;
+}
+
+float WrapAngle(float a) { return std::atan2(std::sin(a), std::cos(a)); }
+
+// Prints what a frame changed: a cut (by a ram, a head-on meeting or a shot,
+// told apart by the blinking it starts), a lost life or a flip, with where
+// the other head was in the struck Vorm's eyes: how far, at what bearing
+// off its heading (0 ahead, 180 behind) and running at what angle to it.
+void TraceEvents(double t, const Snapshot before[2], const Snapshot after[2]) {
+    for (int p = 0; p < 2; ++p) {
+        const Snapshot &was = before[p], &now = after[p], &other = before[1 - p];
+        if (!was.present || !now.present || !other.present) continue;
+        const float dx = other.head.x - was.head.x, dy = other.head.y - was.head.y;
+        const float bearing = WrapAngle(std::atan2(dy, dx) - was.heading) * 57.29578f;
+        const float course = WrapAngle(other.heading - was.heading) * 57.29578f;
+        const char* how = nullptr;
+        if (now.lives < was.lives)
+            how = "loses a life";
+        else if (now.segments < was.segments)
+            how = now.shield > 2.0f && was.shield <= 0.0f   ? "is rammed"
+                  : now.shield > 0.5f && was.shield <= 0.0f ? "meets head-on"
+                                                            : "is cut";
+        else if (was.type == static_cast<int>(VormType::Flip) && was.ready && !now.ready)
+            how = "flips";
+        if (!how) continue;
+        std::printf(
+            "  t=%.2f p%d %s: segments %d->%d, speed %.0f (other %.0f, %d segments), other head %.0f away at "
+            "bearing %.0f, course %.0f\n",
+            t, p + 1, how, was.segments, now.segments, was.speed, other.speed, other.segments, std::hypot(dx, dy),
+            bearing, course);
+    }
+}
+
 MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* steerer) {
     MatchResult result;
     // Every match through Restart (a wipe, then a fresh match and the
@@ -133,25 +191,24 @@ MatchResult PlayMatch(Scenario& game, const DuelOptions& options, Opponent* stee
             if (!inBattle) ++result.rounds, inBattle = true;
             if (steerer) steerer->Steer();
             const double before = game.Time();
-            if (options.trace && static_cast<int>(result.battleSeconds * 60) % 30 == 0) {
-                const VormHeadComponent* a = DuelHead(game, 0);
-                const VormHeadComponent* b = DuelHead(game, 1);
-                if (a && b) {
-                    auto pa = a->owner->GetComponent<TransformComponent>()->position;
-                    auto pb = b->owner->GetComponent<TransformComponent>()->position;
-                    std::printf(
-                        "  t=%.1f segments %zu %zu lives %d %d inv %.1f %.1f speed %.0f %.0f d=%.0f p1=(%.0f,%.0f) "
-                        "p2=(%.0f,%.0f)\n",
-                        result.battleSeconds, a->body.size() - 1, b->body.size() - 1, a->lives, b->lives,
-                        a->owner->GetComponent<InvulnerableComponent>()->timeLeft,
-                        b->owner->GetComponent<InvulnerableComponent>()->timeLeft,
-                        a->owner->GetComponent<PhysicsComponent>()->speed,
-                        b->owner->GetComponent<PhysicsComponent>()->speed, std::hypot(pa.x - pb.x, pa.y - pb.y), pa.x,
-                        pa.y, pb.x, pb.y);
-                }
+            Snapshot was[2];
+            if (options.trace) was[0] = Snap(game, 0), was[1] = Snap(game, 1);
+            if (options.trace && was[0].present && was[1].present &&
+                static_cast<int>(result.battleSeconds * 60) % 30 == 0) {
+                const Snapshot &a = was[0], &b = was[1];
+                std::printf(
+                    "  t=%.1f segments %d %d lives %d %d inv %.1f %.1f speed %.0f %.0f d=%.0f p1=(%.0f,%.0f) "
+                    "p2=(%.0f,%.0f)\n",
+                    result.battleSeconds, a.segments, b.segments, a.lives, b.lives, a.shield, b.shield, a.speed,
+                    b.speed, std::hypot(a.head.x - b.head.x, a.head.y - b.head.y), a.head.x, a.head.y, b.head.x,
+                    b.head.y);
             }
             game.Step(1);
             result.battleSeconds += game.Time() - before;
+            if (options.trace) {
+                const Snapshot now[2] = {Snap(game, 0), Snap(game, 1)};
+                TraceEvents(result.battleSeconds, was, now);
+            }
             continue;
         }
         inBattle = false;

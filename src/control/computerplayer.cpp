@@ -175,8 +175,9 @@ MKVec2 Steer(const Sight& sight, MKVec2 point, bool avoidHead, bool fearHead, fl
         const MKVec2 danger = Add(other.head, Scale(other.velocity, 0.3f));
         const MKVec2 rel = Sub(danger, me.head);
         const float distance = Length(rel);
-        // Heads only meet face to face: a head behind this one threatens
-        // its body, not its head, and running from it only leads it on.
+        // Heads meet as boxes from any side, but a head behind this one
+        // must catch up first and mostly threatens its body; running from
+        // it only leads it on.
         const bool ahead = Dot(rel, Facing(me.heading)) > 0.0f;
         const float radius = caution * (fearHead ? (ahead ? 450.0f : 220.0f) : (ahead ? 280.0f : 0.0f));
         if (distance < radius) {

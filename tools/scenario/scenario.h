@@ -35,7 +35,7 @@ public:
     int Step(int frames = 1);
     // Runs frames until the game has run `count` more passes: in a network
     // match a frame that waits for the other game runs none. Gives up after
-    // 30 s of real time without one. Returns the frames run.
+    // 30 s of real time. Returns the frames run.
     int StepPasses(int count);
     // Runs frames until `seconds` of game time have passed.
     int Run(double seconds);

@@ -90,7 +90,8 @@ const std::vector<Screen>& Screens() {
         {GameState::VormSelect, "VormSelect", {SystemName::VormSelect}, MakeSystem<VormSelectMenuSystem>,
          {Canvas::VormSelect}, false, true,
          nothing.Off({SystemName::VormSelect}).HideFrom(Canvas::VormSelect).HideButtons(menuButtons),
-         nothing.On({SystemName::VormSelect}).Show({Canvas::VormSelect}).ShowButtons(menuButtons)},
+         nothing.On({SystemName::VormSelect}).Show({Canvas::VormSelect}).ShowButtons(menuButtons),
+         {"SelectBackButton"}},  // "Back", in a network game only
         {GameState::Options, "Options", {SystemName::Options}, MakeSystem<OptionsMenuSystem>,
          {Canvas::Options}, false, true,
          nothing.Off({SystemName::Options}).Hide({Canvas::Options}),

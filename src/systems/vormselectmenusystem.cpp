@@ -30,6 +30,12 @@ void ConfirmChoice(SystemManager*) {
     else
         requestedState = Help;
 }
+// A network game only: back to the main menu, which ends the pairing; the
+// other game hears that this one left and goes back to its menu too.
+void LeavePartner(SystemManager*) {
+    NetPlay::Cancel();
+    requestedState = MainMenu;
+}
 void P1Controller(SystemManager* systems) { VormSelectMenuSystem::ToggleController(systems, 0); }
 void P2Controller(SystemManager* systems) { VormSelectMenuSystem::ToggleController(systems, 1); }
 
@@ -51,8 +57,10 @@ const ScreenElement kVormSelect[] = {
     {TextLabel, "P1TypeText", "", {0.175f, 0.3954f}},
     {BasicSprite, "P2TypePlate", "TypePlate", {0.825f, 0.4f}},
     {TextLabel, "P2TypeText", "", {0.825f, 0.3954f}},
-    // In a network game: which side this game plays and who is ready.
+    // In a network game: which side this game plays and who is ready, and a
+    // way back (offline the screen has none).
     {TextLabel, "NetStatusText", "", {0.5f, 0.8f}},
+    {Button, "SelectBackButton", "UIBack", {0.825f, 0.9f}, "Back", LeavePartner},
 };
 
 const char* const kTypeLabels[2] = {"P1TypeText", "P2TypeText"};
@@ -63,6 +71,7 @@ void VormSelectMenuSystem::Initialize() {
     // A new game: both sides are played from the keyboard until a toggle says otherwise.
     ResetControls();
     BuildScreen(*this, CanvasName::VormSelect, kVormSelect);
+    SetButtonHidden(entityManager, "SelectBackButton", true);
 }
 
 const char* VormSelectMenuSystem::TypeLine(int vormType) {
@@ -96,6 +105,7 @@ void VormSelectMenuSystem::ShowNetworkSides() {
     }
     if (partnered == showsNetwork) return;
     showsNetwork = partnered;
+    SetButtonHidden(entityManager, "SelectBackButton", !partnered);
     // The other game's side is driven from there: its button says so.
     for (int player = 0; player < 2; ++player) {
         const bool remote = partnered && player != NetPlay::LocalSide();

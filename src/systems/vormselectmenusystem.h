@@ -5,7 +5,8 @@
 // Easy", "Computer: Normal", "Computer: Hard"); Confirm goes on to the help
 // screen. Above each side's arrows a plate names its Vorm type and skill.
 // In a network game (net/netplay.h) each game changes only its own side and
-// sees the other's; Confirm says it is ready, and the match starts once both are.
+// sees the other's; Confirm says it is ready, and the match starts once both
+// are; Back (shown only there) leaves the other player and goes to the menu.
 
 #include <string>
 
@@ -37,7 +38,8 @@ public:
     int shownType[2] = {-1, -1};
 
 private:
-    // In a network game: the status line, and the other side's button named "Network".
+    // In a network game: the status line, the other side's button named
+    // "Network", and the Back button shown.
     void ShowNetworkSides();
     static void SetControllerLabel(SystemManager* systems, int player, const char* text);
     std::string shownStatus;

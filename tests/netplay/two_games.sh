@@ -20,7 +20,7 @@ port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DG
 
 # Window pixels of the buttons (fractions of 1920 x 1080 from the screens' tables).
 network="1584 904"; host="1584 418"; join="1584 540"; connect="1584 540"; back="1584 661"
-p1control="336 842"; confirm="960 972"; return_to_main="960 756"; pause_return="960 972"
+p1control="336 842"; confirm="960 972"; select_back="1584 972"; return_to_main="960 756"; pause_return="960 972"
 
 # The opening of each side's script: from the splash to the Vorm select
 # screen with a friend, this side played by the computer.
@@ -244,6 +244,25 @@ run 600" 120
     kill -KILL $(pgrep -P $join_pid)  # the game itself, not its timeout
     finish_pair
     [ $host_status = 0 ] || fail "the host did not notice the lost partner"
+    ;;
+partner_backs_out)
+    # The joiner changes its mind on the Vorm select screen and goes Back:
+    # both are at the menu, the host told that the other player left.
+    run_pair "$host_opening
+wait-state VormSelect 30
+net-wait Choosing 5
+run 0.5
+shot host_choosing
+wait-state MainMenu 30
+net-expect-message The other player left
+net-wait Off 5" "$join_opening
+wait-state VormSelect 30
+net-wait Choosing 5
+run 1
+click $select_back
+wait-state MainMenu 20
+net-wait Off 5" 180
+    expect_status 0 0
     ;;
 second_joiner)
     # A third game knocks while two choose their Vorms: it is turned away with

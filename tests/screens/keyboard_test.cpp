@@ -88,7 +88,8 @@ TEST_F(KeyboardMenus, ArrowsMoveTheFocusEnterPressesEscapeGoesBack) {
          {{PLAT_VK_DOWN, "EndNextButton", EndRound},
           {PLAT_VK_DOWN, "EndSelectButton", EndRound},
           {PLAT_VK_ESCAPE, "EndSelectButton", EndRound},  // no way back here
-          {PLAT_VK_RETURN, "Confirm", VormSelect}}},
+          {PLAT_VK_RETURN, "Confirm", VormSelect},
+          {PLAT_VK_ESCAPE, "Confirm", VormSelect}}},  // nor there (its Back is for network games)
         {"end of the match",
          WinScreen,
          {{PLAT_VK_DOWN, "RestartButton", WinScreen},

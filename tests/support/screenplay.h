@@ -86,9 +86,11 @@ protected:
         return entity && entity->active;
     }
 
+    // Null when the game did not start (the fixtures' own checks then fail
+    // instead of crashing the test program).
     template <typename T>
     T* System(const char* name) const {
-        return game.game->systemManager->GetSystem<T>(name);
+        return game.game ? game.game->systemManager->GetSystem<T>(name) : nullptr;
     }
 
     void Shot(const std::string& name) { EXPECT_TRUE(game.Screenshot("screenshots/" + name + ".png")) << name; }

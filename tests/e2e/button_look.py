@@ -27,7 +27,8 @@ class XImage(ctypes.Structure):
                 ("bits_per_pixel", ctypes.c_int)]
 
 
-def screen_pixel(x, y):
+def screen_area(x, y, width, height):
+    """The X screen's pixels in the rectangle, as rows of bytes R, G, B."""
     xlib = ctypes.CDLL("libX11.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -41,14 +42,25 @@ def screen_pixel(x, y):
     if not display:
         raise SystemExit("no X display")
     try:
-        image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), x, y, 1, 1,
+        image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), x, y, width, height,
                                0xFFFFFFFF, 2)  # ZPixmap
         if not image or image.contents.bits_per_pixel != 32:
             raise SystemExit("the screen is not 24-bit colour")
-        b, g, r = image.contents.data[0], image.contents.data[1], image.contents.data[2]
-        return r, g, b
+        stride = image.contents.bytes_per_line
+        data = ctypes.string_at(image.contents.data, stride * height)
+        rows = []
+        for row in range(height):
+            pixels = data[row * stride:row * stride + 4 * width]  # B, G, R, unused
+            rgb = bytearray(3 * width)
+            rgb[0::3], rgb[1::3], rgb[2::3] = pixels[2::4], pixels[1::4], pixels[0::4]
+            rows.append(bytes(rgb))
+        return rows
     finally:
         xlib.XCloseDisplay(display)
+
+
+def screen_pixel(x, y):
+    return tuple(screen_area(x, y, 1, 1)[0])
 
 
 def picture_pixel(path, x, y):

@@ -26,15 +26,11 @@ if [ "${1:-}" = "--inner" ]; then
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/run" "$shots"
-  rm -f "$shots"/real_*.png "$shots"/real_*.xwd  # no pictures of an earlier run
+  rm -f "$shots"/real_*.png  # no pictures of an earlier run
   ln -s "$resources" "$work/Resources"
 
-  shoot() {  # shoot NAME: the whole X screen as a picture, when a tool is there
-    if command -v import >/dev/null; then
-      import -window root "$shots/$1.png" 2>/dev/null || true
-    elif command -v xwd >/dev/null; then
-      xwd -root -silent -out "$shots/$1.xwd" 2>/dev/null || true
-    fi
+  shoot() {  # shoot NAME: the whole X screen as a picture
+    python3 "$E2E_DIR/screen_shot.py" "$shots/$1.png" || true
   }
   start_game() {  # start_game [AUDIO_DRIVER]
     ( cd "$work/run" && SDL_AUDIODRIVER="${1:-$SDL_AUDIODRIVER}" exec "$vorms" ) >"$work/out.txt" 2>&1 &

@@ -57,7 +57,7 @@ if [ "${1:-}" = "--inner" ]; then
     if [ "$side" = host ]; then DISPLAY=$host_display pid=${host_pid:-} "$@"; else DISPLAY=$join_display pid=${join_pid:-} "$@"; fi
   }
   shoot() {  # shoot SIDE NAME
-    command -v import >/dev/null && on "$1" import -window root "$shots/net_$2_$1.png" 2>/dev/null || true
+    on "$1" python3 "$E2E_DIR/screen_shot.py" "$shots/net_$2_$1.png" || true
   }
   start() {  # start SIDE: the game, its window found; sets SIDE_pid
     ( cd "$work/$1/run" && DISPLAY=$( [ "$1" = host ] && echo "$host_display" || echo "$join_display") \

@@ -50,7 +50,7 @@ PY
   wait_for_window "$work/out.txt" || exit 1
   failed=0
   if wait_for_hover "$resources" $(at 1584 419) $limit; then   # Play: the main menu is up
-    import -window root "$shots/shape_${width}x${height}_menu.png" 2>/dev/null || true
+    python3 "$E2E_DIR/screen_shot.py" "$shots/shape_${width}x${height}_menu.png" || true
     check_bars && echo "ok: the picture keeps its shape, black bars beside it" || failed=1
     quick_click $(at 1584 783)                                 # Quit
     if wait_for_hover "$resources" $(at 1344 648) 60; then     # No: the dialog is up

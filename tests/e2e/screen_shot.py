@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Saves the whole X screen as a PNG: `screen_shot.py OUT.png` (Xlib through ctypes, no extra
+package), for the real-binary tests' screenshots."""
+import ctypes
+import struct
+import sys
+import zlib
+
+import button_look
+
+
+def png(rows, width, height):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\0" + row for row in rows)  # every row unfiltered
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def main(argv):
+    if len(argv) != 2:
+        raise SystemExit(__doc__)
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDisplayWidth.argtypes = xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("no X display")
+    width, height = xlib.XDisplayWidth(display, 0), xlib.XDisplayHeight(display, 0)
+    xlib.XCloseDisplay(display)
+    with open(argv[1], "wb") as out:
+        out.write(png(button_look.screen_area(0, 0, width, height), width, height))
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -9,7 +9,7 @@
 #   2. the window closed as a window manager closes it (WM_DELETE_WINDOW),
 #      with no sound device at all: the program must end with status 0 too.
 # An X screenshot of the main menu and of the dialog is kept for the record
-# when ImageMagick's import or xwd is there.
+# (screen_shot.py).
 # Usage: real_binary.sh PATH/TO/vorms [SCREENSHOT_FOLDER]
 # Exit 0 passed, 1 failed, 77 skipped (no xdotool).
 set -u

@@ -63,11 +63,13 @@ MKVec2 Unit(MKVec2 a) {
 }
 MKVec2 Facing(float heading) { return MKVec2{std::cos(heading), std::sin(heading)}; }
 float Wrap(float angle) { return std::atan2(std::sin(angle), std::cos(angle)); }
-// How far the head must turn to face `point`, in radians (positive: left).
-float OffAngle(const SeenVorm& me, MKVec2 point) {
-    const MKVec2 to = Sub(point, me.head);
-    return Wrap(std::atan2(to.y, to.x) - me.heading);
+// How far a head at `from` facing `heading` must turn to face `point`, in
+// radians (positive: left).
+float OffAngle(MKVec2 from, float heading, MKVec2 point) {
+    const MKVec2 to = Sub(point, from);
+    return Wrap(std::atan2(to.y, to.x) - heading);
 }
+float OffAngle(const SeenVorm& me, MKVec2 point) { return OffAngle(me.head, me.heading, point); }
 
 // Where a head leaving `from` at `speed` meets a thing at `at` moving with
 // `velocity` (looking at most `maxLead` seconds ahead).
@@ -109,9 +111,8 @@ float RandomUnit(std::uint32_t& state) { return static_cast<float>(NextRandom(st
 // there and the turn, and `nearWeight` for each unit the segment lies inside
 // kNearHead of its own head (`fromHead` away).
 float RamCost(MKVec2 from, float heading, MKVec2 point, float fromHead, float nearWeight) {
-    const MKVec2 to = Sub(point, from);
-    const float off = std::fabs(Wrap(std::atan2(to.y, to.x) - heading));
-    return Length(to) + off * kTurnRadius * 1.5f + std::fmax(0.0f, kNearHead - fromHead) * nearWeight;
+    const float off = std::fabs(OffAngle(from, heading, point));
+    return Distance(from, point) + off * kTurnRadius * 1.5f + std::fmax(0.0f, kNearHead - fromHead) * nearWeight;
 }
 
 // The segment of the other body best worth ramming: near, ahead, and away
@@ -306,11 +307,15 @@ bool WantsSkill(const Sight& sight, const ComputerAim& aim, const ComputerStyle&
 }
 
 // Collisions test upright boxes: a head (81 units across) meets a segment
-// (71) when their centres are this close on both axes.
+// (71) when their centres are this close on both axes, and another head
+// when they are 81 apart.
 constexpr float kTouch = 74.0f;
+constexpr float kHeadTouch = 81.0f;
 constexpr float kPlanStep = 1.0f / 30.0f;
 
-bool Touching(MKVec2 a, MKVec2 b) { return std::fabs(a.x - b.x) < kTouch && std::fabs(a.y - b.y) < kTouch; }
+bool Touching(MKVec2 a, MKVec2 b, float reach = kTouch) {
+    return std::fabs(a.x - b.x) < reach && std::fabs(a.y - b.y) < reach;
+}
 
 float TurnRateAt(float speed) { return kTurnRate * std::fmin(1.0f, std::fmax(0.5f, speed / kFullSpeed)); }
 
@@ -440,8 +445,6 @@ void PlayOn(SeenVorm& vorm, float seconds, float turnRate, MKVec2 error) {
 
 // ---- reading the next moments of a fight -------------------------------------------
 
-// Heads (81 units across) meet when their centres are this close on both axes.
-constexpr float kHeadTouch = 81.0f;
 // What outcomes are worth, in segments: a body cut down to its tail, a life,
 // and the match.
 constexpr float kBareWorth = 8.0f;
@@ -454,8 +457,7 @@ constexpr float kFlipWorth = 2.0f;
 
 // The turn that points `chain` at `point`.
 float TurnFor(const Chain& chain, MKVec2 point) {
-    const MKVec2 to = Sub(point, chain.head);
-    const float off = Wrap(std::atan2(to.y, to.x) - chain.heading);
+    const float off = OffAngle(chain.head, chain.heading, point);
     return off > 0.05f ? 1.0f : off < -0.05f ? -1.0f : 0.0f;
 }
 
@@ -491,7 +493,7 @@ struct Fighter {
 bool Meeting(const Fighter& me, const Fighter& other, float* value) {
     if (me.blinkFor > 0.0f || other.blinkFor > 0.0f) return false;
     const MKVec2 a = me.chain.head, b = other.chain.head;
-    if (std::fabs(a.x - b.x) < kHeadTouch && std::fabs(a.y - b.y) < kHeadTouch) {
+    if (Touching(a, b, kHeadTouch)) {
         *value = other.Loss(other.Damage()) - me.Loss(me.Damage());
         return true;
     }

@@ -27,13 +27,14 @@ class XImage(ctypes.Structure):
                 ("bits_per_pixel", ctypes.c_int)]
 
 
-def screen_area(x, y, width, height):
-    """The X screen's pixels in the rectangle, as rows of bytes R, G, B."""
+def open_display():
+    """Xlib and a connection to the X display (close it with xlib.XCloseDisplay)."""
     xlib = ctypes.CDLL("libX11.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XDefaultRootWindow.restype = ctypes.c_ulong
     xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XDisplayWidth.argtypes = xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XGetImage.restype = ctypes.POINTER(XImage)
     xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
@@ -41,6 +42,20 @@ def screen_area(x, y, width, height):
     display = xlib.XOpenDisplay(None)
     if not display:
         raise SystemExit("no X display")
+    return xlib, display
+
+
+def screen_size():
+    xlib, display = open_display()
+    try:
+        return xlib.XDisplayWidth(display, 0), xlib.XDisplayHeight(display, 0)
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def screen_area(x, y, width, height):
+    """The X screen's pixels in the rectangle, as rows of bytes R, G, B."""
+    xlib, display = open_display()
     try:
         image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), x, y, width, height,
                                0xFFFFFFFF, 2)  # ZPixmap

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """Saves the whole X screen as a PNG: `screen_shot.py OUT.png` (Xlib through ctypes, no extra
 package), for the real-binary tests' screenshots."""
-import ctypes
 import struct
 import sys
 import zlib
@@ -20,16 +19,7 @@ def png(rows, width, height):
 def main(argv):
     if len(argv) != 2:
         raise SystemExit(__doc__)
-    xlib = ctypes.CDLL("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XDisplayWidth.argtypes = xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(None)
-    if not display:
-        raise SystemExit("no X display")
-    width, height = xlib.XDisplayWidth(display, 0), xlib.XDisplayHeight(display, 0)
-    xlib.XCloseDisplay(display)
+    width, height = button_look.screen_size()
     with open(argv[1], "wb") as out:
         out.write(png(button_look.screen_area(0, 0, width, height), width, height))
 
